@@ -1,0 +1,40 @@
+#include "engine/core/component.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+Component::~Component() {
+    if (Engine* engine = Engine::TryCurrent()) engine->coroutines().StopOwnedBy(this);
+}
+
+Transform& Component::transform() const { return owner_->transform(); }
+const std::string& Component::name() const { return owner_->name(); }
+const std::string& Component::tag() const { return owner_->tag(); }
+bool Component::CompareTag(const std::string& tag) const { return owner_->CompareTag(tag); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
+
+void Component::SetEnabled(bool value) {
+    if (enabled_ == value) return;
+    enabled_ = value;
+    if (!awoken_ || !owner_->activeInHierarchy()) return;
+    if (value && !enableNotified_) {
+        enableNotified_ = true;
+        OnEnable();
+    } else if (!value && enableNotified_) {
+        enableNotified_ = false;
+        OnDisable();
+    }
+}
+
+CoroutineHandle Component::StartCoroutine(Coroutine routine) {
+    return Engine::Current().coroutines().Start(std::move(routine), this);
+}
+
+void Component::StopCoroutine(const CoroutineHandle& handle) { handle.Stop(); }
+
+void Component::StopAllCoroutines() { Engine::Current().coroutines().StopOwnedBy(this); }
+
+}  // namespace engine

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/coroutine.h"
+#include "engine/core/object.h"
+#include "engine/core/scene_manager.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+
+// A part of the engine that takes part in the frame (physics, rendering, audio, ...). The
+// engine knows modules only through these steps.
+class EngineModule {
+public:
+    virtual ~EngineModule() = default;
+    // At the start of every frame, before any component step (input is read here).
+    virtual void BeginFrame() {}
+    // One fixed step of dt scaled seconds, after every FixedUpdate.
+    virtual void FixedStep(float dt) { (void)dt; }
+    // After LateUpdate and the end-of-frame coroutines.
+    virtual void Render() {}
+    // Right before a scene switch destroys the old scene's objects.
+    virtual void BeforeSceneSwitch() {}
+};
+
+// Where the frames come from: a window on a device, or the caller's loop with no window.
+struct EngineOptions {
+    bool headless = true;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    // Largest scaled time one frame may advance; longer frames are cut (no spiral of steps).
+    float maximumDeltaTime = 1.0f / 3.0f;
+};
+
+// The running engine: scenes, the frame loop, clocks, destruction and modules. One at a time;
+// tests create a fresh one per case.
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* TryCurrent();
+
+    const EngineOptions& options() const { return options_; }
+    bool headless() const { return options_.headless; }
+
+    // Runs one frame that lasted frameSeconds of real time:
+    // scene switch, clocks, input, main-thread queue, Start, fixed steps (FixedUpdate,
+    // modules, contacts), Update, coroutines, LateUpdate, end-of-frame coroutines, render,
+    // then destruction of what was destroyed in this frame.
+    void Step(float frameSeconds);
+    void StepFrames(int frames, float frameSeconds);
+    // Steps frames until the scaled clock has advanced by seconds (at least one frame).
+    void RunFor(float seconds, float frameSeconds);
+
+    // The module of type T, created on first use.
+    template <typename T>
+    T& Module() {
+        auto it = modules_.find(std::type_index(typeid(T)));
+        if (it != modules_.end()) return static_cast<T&>(*it->second);
+        auto created = std::make_unique<T>();
+        T& ref = *created;
+        moduleOrder_.push_back(created.get());
+        modules_.emplace(std::type_index(typeid(T)), std::move(created));
+        return ref;
+    }
+    template <typename T>
+    T* FindModule() {
+        auto it = modules_.find(std::type_index(typeid(T)));
+        return it == modules_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    SceneManager& scenes() { return scenes_; }
+    CoroutineScheduler& coroutines() { return coroutines_; }
+
+    // The app went to the background (true) or came back (false): OnApplicationPause on
+    // every active component.
+    void SetApplicationPaused(bool paused);
+
+    // Destruction, carried out at the end of the frame (or of the first frame after delay
+    // seconds of scaled time).
+    void Destroy(GameObject& object, float delay = 0.0f);
+    void Destroy(Component& component, float delay = 0.0f);
+
+    // Component waking, deferred while a prefab or scene is being built.
+    void BeginBuild();
+    void EndBuild();
+    void ComponentAttached(Component& component);
+    void ObjectActivated(GameObject& object);
+    void ObjectDeactivated(GameObject& object);
+    // Scene switches (called by the scene manager).
+    void SwitchSceneBegin();
+    void DestroyScene(Scene& scene);
+
+    // Clocks (read through Time).
+    struct Clock {
+        float deltaTime = 0.0f;
+        float unscaledDeltaTime = 0.0f;
+        float frameDeltaTime = 0.0f;
+        float timeScale = 1.0f;
+        double time = 0.0;
+        double unscaledTime = 0.0;
+        double fixedTime = 0.0;
+        double fixedAccumulator = 0.0;
+        long long frameCount = 0;
+        bool inFixedStep = false;
+    };
+    Clock& clock() { return clock_; }
+    static constexpr float kFixedDeltaTime = 0.02f;
+
+private:
+    template <typename Fn>
+    void ForEachActiveComponent(Fn&& fn);
+    void RunStarts();
+    void RunFixedSteps();
+    void FlushDestruction();
+    void DestroyNow(GameObject& object);
+    void Wake(Component& component);
+    void DisableSubtree(GameObject& object);
+    void EnableSubtree(GameObject& object);
+    void DestroyCallbacks(GameObject& object);
+
+    static Engine* current_;
+
+    EngineOptions options_;
+    Clock clock_;
+    CoroutineScheduler coroutines_;
+    SceneManager scenes_;
+    std::unordered_map<std::type_index, std::unique_ptr<EngineModule>> modules_;
+    std::vector<EngineModule*> moduleOrder_;
+    int buildDepth_ = 0;
+    std::vector<Ref<Component>> pendingWake_;
+    std::vector<Ref<GameObject>> pendingDestroy_;
+    std::vector<Ref<Component>> pendingComponentDestroy_;
+    struct Delayed {
+        Ref<GameObject> object;
+        Ref<Component> component;
+        double due;
+    };
+    std::vector<Delayed> delayed_;
+};
+
+// Shorthands for game code.
+void Destroy(GameObject* object, float delay = 0.0f);
+void Destroy(Component* component, float delay = 0.0f);
+
+}  // namespace engine

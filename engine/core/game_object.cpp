@@ -1,0 +1,105 @@
+#include "engine/core/game_object.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string name, Scene* scene)
+    : name_(std::move(name)), scene_(scene), transform_(*this) {}
+
+GameObject::~GameObject() {
+    // Children first, then our own components in reverse order of creation.
+    transform_.children_.clear();
+    while (!components_.empty()) components_.pop_back();
+}
+
+GameObject& GameObject::Create(const std::string& name, Transform* parent) {
+    Scene& scene = parent ? *parent->gameObject().scene() : SceneManager::GetActiveScene();
+    std::unique_ptr<GameObject> object(new GameObject(name, &scene));
+    GameObject& ref = *object;
+    if (parent) {
+        ref.transform_.parent_ = parent;
+        parent->children_.push_back(std::move(object));
+    } else {
+        scene.roots_.push_back(std::move(object));
+    }
+    return ref;
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent()) {
+        if (!t->gameObject().activeSelf_) return false;
+    }
+    return true;
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf_ == value) return;
+    const bool parentActive = !transform_.parent() || transform_.parent()->gameObject().activeInHierarchy();
+    activeSelf_ = value;
+    if (!parentActive) return;
+    if (Engine* engine = Engine::TryCurrent()) {
+        if (value) {
+            engine->ObjectActivated(*this);
+        } else {
+            engine->ObjectDeactivated(*this);
+        }
+    }
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> component) {
+    component->owner_ = this;
+    Component& ref = *component;
+    components_.push_back(std::move(component));
+    if (Engine* engine = Engine::TryCurrent()) engine->ComponentAttached(ref);
+}
+
+void GameObject::SetSceneRecursive(Scene* scene) {
+    scene_ = scene;
+    for (auto& child : transform_.children_) child->SetSceneRecursive(scene);
+}
+
+namespace {
+
+template <typename Pred>
+void Visit(GameObject& object, Pred&& pred, std::vector<GameObject*>& found, bool firstOnly) {
+    if (firstOnly && !found.empty()) return;
+    if (!object.activeInHierarchy() || object.IsDestroyPending()) return;
+    if (pred(object)) {
+        found.push_back(&object);
+        if (firstOnly) return;
+    }
+    for (std::size_t i = 0; i < object.transform().childCount(); ++i) {
+        Visit(object.transform().GetChild(i)->gameObject(), pred, found, firstOnly);
+    }
+}
+
+template <typename Pred>
+std::vector<GameObject*> Search(Pred&& pred, bool firstOnly) {
+    std::vector<GameObject*> found;
+    if (!Engine::TryCurrent()) return found;
+    for (Scene* scene : {&SceneManager::GetActiveScene(), &SceneManager::PersistentScene()}) {
+        for (GameObject* root : scene->GetRootGameObjects()) Visit(*root, pred, found, firstOnly);
+    }
+    return found;
+}
+
+}  // namespace
+
+GameObject* GameObject::Find(const std::string& name) {
+    auto found = Search([&](const GameObject& g) { return g.name() == name; }, true);
+    return found.empty() ? nullptr : found.front();
+}
+
+GameObject* GameObject::FindWithTag(const std::string& tag) {
+    auto found = Search([&](const GameObject& g) { return g.tag() == tag; }, true);
+    return found.empty() ? nullptr : found.front();
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
+    return Search([&](const GameObject& g) { return g.tag() == tag; }, false);
+}
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#include "game/shell/game_manager.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene_manager.h"
+#include "engine/services/log.h"
+#include "engine/services/settings_store.h"
+#include "game/shell/load_other_scene.h"
+
+using namespace engine;
+
+void GameManager::Awake() {
+    // The newest app state always wins: a menu scene loaded again brings a fresh one.
+    if (GameManager* older = Instance.Get(); older && older != this) Destroy(&older->gameObject());
+    Instance = this;
+    DontDestroyOnLoad(gameObject());
+}
+
+void GameManager::Start() {
+    SettingsStore& settings = SettingsStore::Default();
+    if (settings.HasKey("color_r") && settings.HasKey("color_g") && settings.HasKey("color_b")) {
+        currentColor = Color(settings.GetFloat("color_r"), settings.GetFloat("color_g"), settings.GetFloat("color_b"), 1.0f);
+    } else {
+        currentColor = Color(1.0f, 0.0f, 0.0f, 1.0f);
+    }
+}
+
+void GameManager::SetCurrentColor(const Color& color) {
+    currentColor = color;
+    SettingsStore& settings = SettingsStore::Default();
+    settings.SetFloat("color_r", color.r);
+    settings.SetFloat("color_g", color.g);
+    settings.SetFloat("color_b", color.b);
+}
+
+void GameManager::LoadCurrentValueSize() {
+    SettingsStore& settings = SettingsStore::Default();
+    if (settings.HasKey("current_xz")) currentXZ = settings.GetInt("current_xz");
+    if (settings.HasKey("current_y")) currentY = settings.GetInt("current_y");
+}
+
+void GameManager::RemoveRecord(const std::string& name) {
+    auto it = std::find(saverecordID.begin(), saverecordID.end(), name);
+    if (it != saverecordID.end()) saverecordID.erase(it);
+    if (deleteRecordFiles) deleteRecordFiles(name);
+}
+
+void GameManager::ClearUser() {
+    SettingsStore& settings = SettingsStore::Default();
+    for (const char* key : {"color_r", "color_g", "color_b", "current_xz", "current_y"}) settings.DeleteKey(key);
+}
+
+void GameManager::LoadGameScene() {
+    if (LoadOtherScene* loader = loadGameScene.Get()) {
+        loader->OnLoadOtherScene();
+    } else {
+        Log::Info("GameManager has no scene loader for the game scene");
+    }
+}
