@@ -99,24 +99,27 @@ Quaternion Quaternion::Euler(float x, float y, float z) {
 
 Vector3 Quaternion::eulerAngles() const {
     // R = Ry(yaw) * Rx(pitch) * Rz(roll); its middle row is (cos p sin r, cos p cos r, -sin p)
-    // and its last column (sin y cos p, -sin p, cos y cos p).
-    const Quaternion q = normalized();
-    const double qx = q.x, qy = q.y, qz = q.z, qw = q.w;
+    // and its last column (sin y cos p, -sin p, cos y cos p). The matrix terms are taken in
+    // their homogeneous form, all scaled by |q|^2, which the atan2 ratios cancel: a float
+    // quaternion that is not quite unit still gives exact quarter turns.
+    const double qx = x, qy = y, qz = z, qw = w;
+    const double scale = qx * qx + qy * qy + qz * qz + qw * qw;
+    if (scale == 0.0) return Vector3::zero();
     const double r02 = 2.0 * (qx * qz + qw * qy);
     const double r12 = 2.0 * (qy * qz - qw * qx);
-    const double r22 = 1.0 - 2.0 * (qx * qx + qy * qy);
+    const double r22 = qw * qw - qx * qx - qy * qy + qz * qz;
     const double r10 = 2.0 * (qx * qy + qw * qz);
-    const double r11 = 1.0 - 2.0 * (qx * qx + qz * qz);
+    const double r11 = qw * qw - qx * qx + qy * qy - qz * qz;
     const double cosPitch = std::sqrt(r10 * r10 + r11 * r11);
     const double pitch = std::atan2(-r12, cosPitch);
     double yaw, roll;
-    if (cosPitch > 1e-6) {
+    if (cosPitch > 1e-6 * scale) {
         yaw = std::atan2(r02, r22);
         roll = std::atan2(r10, r11);
     } else {
         // Looking straight up or down: yaw and roll turn about the same axis, so put it all
         // into yaw. With roll 0, the first column is (cos y, 0, -sin y).
-        const double r00 = 1.0 - 2.0 * (qy * qy + qz * qz);
+        const double r00 = qw * qw + qx * qx - qy * qy - qz * qz;
         const double r20 = 2.0 * (qx * qz - qw * qy);
         yaw = std::atan2(-r20, r00);
         roll = 0.0;
