@@ -89,7 +89,7 @@ float MoveTowardsAngle(float current, float target, float maxDelta);
 // Hermite ease between from and to, t clamped to 0..1.
 float SmoothStep(float from, float to, float t);
 // Critically damped approach of current to target within about smoothTime seconds;
-// velocity carries state between calls; the speed never exceeds maxSpeed.
+// velocity carries state between calls; maxSpeed caps how fast the gap may close.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
                  float maxSpeed = Infinity);
 
