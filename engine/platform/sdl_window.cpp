@@ -1,0 +1,155 @@
+#include "engine/platform/sdl_window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/screen.h"
+#include "engine/input/input.h"
+#include "engine/services/device.h"
+#include "engine/services/log.h"
+
+namespace engine {
+namespace {
+
+KeyCode MapKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (key - SDLK_0));
+    switch (key) {
+        case SDLK_ESCAPE: return KeyCode::Escape;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_RETURN: return KeyCode::Return;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_LEFT: return KeyCode::LeftArrow;
+        case SDLK_RIGHT: return KeyCode::RightArrow;
+        case SDLK_UP: return KeyCode::UpArrow;
+        case SDLK_DOWN: return KeyCode::DownArrow;
+        case SDLK_LSHIFT: return KeyCode::LeftShift;
+        case SDLK_RSHIFT: return KeyCode::RightShift;
+        case SDLK_LCTRL: return KeyCode::LeftControl;
+        case SDLK_RCTRL: return KeyCode::RightControl;
+        default: return KeyCode::None;
+    }
+}
+
+// SDL measures from the top-left corner; the game measures from the bottom-left.
+Vector2 ToScreen(float x, float y) { return {x, static_cast<float>(Screen::height()) - y}; }
+
+}  // namespace
+
+SdlWindow::~SdlWindow() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (window_ || context_) SDL_Quit();
+}
+
+bool SdlWindow::Open(const std::string& title, int width, int height) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Line("Could not start SDL: ", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // Touch and mouse arrive separately; the game maps the mouse itself.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        Log::Line("Could not open the window: ", SDL_GetError());
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        Log::Line("Could not create an OpenGL 3.3 context: ", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetSwapInterval(1);
+    int drawableWidth = width, drawableHeight = height;
+    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+    Screen::SetSize(drawableWidth, drawableHeight);
+    Log::Line("OpenGL ", reinterpret_cast<const char*>(glGetString(GL_VERSION)), " on ",
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return true;
+}
+
+bool SdlWindow::PumpEvents(Engine& engine) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT: return false;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    int w = 0, h = 0;
+                    SDL_GL_GetDrawableSize(window_, &w, &h);
+                    Screen::SetSize(w, h);
+                } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    engine.SetApplicationPaused(true);
+                } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    engine.SetApplicationPaused(false);
+                }
+                break;
+            case SDL_MOUSEMOTION: {
+                const Vector2 at = ToScreen(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+                Input::InjectPointerMove(at);
+                if (event.motion.state & SDL_BUTTON_LMASK) Input::InjectTouch(0, TouchPhase::Moved, at);
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+                const Vector2 at = ToScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+                const int button = event.button.button == SDL_BUTTON_LEFT ? 0 : event.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+                Input::InjectPointerMove(at);
+                Input::InjectMouseButton(button, down);
+                // The mouse stands in for the first finger on a desktop.
+                if (button == 0) Input::InjectTouch(0, down ? TouchPhase::Began : TouchPhase::Ended, at);
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const Vector2 at{event.tfinger.x * static_cast<float>(Screen::width()),
+                                 (1.0f - event.tfinger.y) * static_cast<float>(Screen::height())};
+                const TouchPhase phase = event.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                                         : event.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                                      : TouchPhase::Moved;
+                // Finger ids above the mouse's finger 0.
+                Input::InjectTouch(1 + static_cast<int>(event.tfinger.fingerId % 1000), phase, at);
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (event.key.repeat == 0) {
+                    const KeyCode key = MapKey(event.key.keysym.sym);
+                    if (key != KeyCode::None) Input::InjectKey(key, event.type == SDL_KEYDOWN);
+                }
+                break;
+            default: break;
+        }
+    }
+    return true;
+}
+
+int SdlWindow::Run(Engine& engine) {
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (PumpEvents(engine) && !Device::quitRequested()) {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const float seconds = static_cast<float>(static_cast<double>(now - last) / frequency);
+        last = now;
+        glViewport(0, 0, Screen::width(), Screen::height());
+        // A bright sky behind everything the renderer draws.
+        glClearColor(0.53f, 0.78f, 0.96f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        engine.Step(seconds);
+        SDL_GL_SwapWindow(window_);
+    }
+    return 0;
+}
+
+}  // namespace engine

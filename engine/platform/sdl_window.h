@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+class Engine;
+
+// The game's window on desktop and phone: an SDL2 window with an OpenGL 3.3 core context.
+// Pumps SDL events into Input (touches as touches, the mouse as the pointer and as the first
+// finger, keys) and runs one engine frame per presented picture.
+class SdlWindow {
+public:
+    SdlWindow() = default;
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // False, with a log line, when no window or context could be made.
+    bool Open(const std::string& title, int width, int height);
+    // Runs frames until the window closes or the app asks to quit. Returns the exit code.
+    int Run(Engine& engine);
+
+private:
+    // Returns false once the window was asked to close.
+    bool PumpEvents(Engine& engine);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+};
+
+}  // namespace engine
