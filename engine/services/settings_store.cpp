@@ -1,0 +1,434 @@
+#include "engine/services/settings_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/services/data_folder.h"
+#include "engine/services/log.h"
+
+namespace engine {
+namespace {
+
+using Json = nlohmann::json;
+
+// Member names of the one-member object that holds each value in the file:
+// {"current_xz":{"int":4},"color_r":{"float":"0.5"},"saveTrack":{"string":"..."}}.
+// Floats are kept as their shortest round-trip text so they come back bit for bit
+// (NaN and the infinities included), which a JSON number read as double cannot promise.
+constexpr const char* kInt = "int";
+constexpr const char* kFloat = "float";
+constexpr const char* kString = "string";
+
+std::string FloatText(float value) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+bool ParseFloatText(const std::string& text, float& out) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    auto result = std::from_chars(text.data(), end, out);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+// Strict UTF-8 check (no overlong forms, no surrogates, nothing above U+10FFFF): the same
+// rule the JSON writer applies, checked up front so a bad string never stops a save.
+bool IsValidUtf8(const std::string& text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p < length) return false;
+        if (p[1] < low || p[1] > high) return false;
+        for (int i = 2; i < length; ++i) {
+            if (p[i] < 0x80 || p[i] > 0xBF) return false;
+        }
+        p += length;
+    }
+    return true;
+}
+
+// True when one of the eight bytes at p is a control character, '"' or '\\' (bit tricks
+// from "Bit Twiddling Hacks": a word has a byte below n when (x - n*0x01..) & ~x & 0x80..).
+bool WordNeedsEscape(const char* p) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    std::uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    auto hasZero = [&](std::uint64_t v) { return ((v - kOnes) & ~v & kHigh) != 0; };
+    bool control = ((x - kOnes * 0x20) & ~x & kHigh) != 0;
+    return control || hasZero(x ^ (kOnes * '"')) || hasZero(x ^ (kOnes * '\\'));
+}
+
+// Appends text as a JSON string. text must be valid UTF-8, which passes through unchanged;
+// only the quote, the backslash and control characters are escaped.
+void AppendJsonString(std::string& out, const std::string& text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.reserve(out.size() + text.size() + text.size() / 8 + 2);
+    out += '"';
+    const char* plain = text.data();
+    const char* end = text.data() + text.size();
+    for (const char* p = plain; p < end; ++p) {
+        // Skip eight plain bytes at a time; long texts are mostly plain.
+        while (end - p >= 8 && !WordNeedsEscape(p)) p += 8;
+        if (p == end) break;
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(plain, p);
+        plain = p + 1;
+        char escape[6] = {'\\', 0, 0, 0, 0, 0};
+        size_t length = 2;
+        switch (c) {
+            case '"': escape[1] = '"'; break;
+            case '\\': escape[1] = '\\'; break;
+            case '\n': escape[1] = 'n'; break;
+            case '\r': escape[1] = 'r'; break;
+            case '\t': escape[1] = 't'; break;
+            case '\b': escape[1] = 'b'; break;
+            case '\f': escape[1] = 'f'; break;
+            default:
+                escape[1] = 'u';
+                escape[2] = '0';
+                escape[3] = '0';
+                escape[4] = kHex[c >> 4];
+                escape[5] = kHex[c & 0xF];
+                length = 6;
+        }
+        out.append(escape, length);
+    }
+    out.append(plain, end);
+    out += '"';
+}
+
+std::string ReplaceInvalidUtf8(const std::string& text) {
+    std::string quoted = Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return Json::parse(quoted).get<std::string>();
+}
+
+std::string Timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
+    return buffer;
+}
+
+bool WriteAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Makes the rename itself durable; without it a power loss can bring back the old file.
+bool SyncFolder(const std::filesystem::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Keys are the game's own literals; one that is not UTF-8 could not be written to the file.
+bool AcceptKey(const std::string& key) {
+    if (IsValidUtf8(key)) return true;
+    Log::Line("Stored setting not written: its key is not valid UTF-8");
+    return false;
+}
+
+std::unique_ptr<SettingsStore>& DefaultSlot() {
+    static std::unique_ptr<SettingsStore> store;
+    return store;
+}
+
+std::mutex& DefaultMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
+    std::lock_guard lock(mutex_);
+    Load();
+}
+
+SettingsStore& SettingsStore::Default() {
+    std::lock_guard lock(DefaultMutex());
+    auto& store = DefaultSlot();
+    if (!store) store = std::make_unique<SettingsStore>(UserDataFolder() / "settings.json");
+    return *store;
+}
+
+void SettingsStore::ResetDefaultForTests() {
+    std::lock_guard lock(DefaultMutex());
+    DefaultSlot().reset();
+}
+
+bool SettingsStore::HasKey(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    return values_.count(key) != 0;
+}
+
+int SettingsStore::GetInt(const std::string& key, int defaultValue) const {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const int* value = std::get_if<int>(&it->second);
+    return value ? *value : defaultValue;
+}
+
+float SettingsStore::GetFloat(const std::string& key, float defaultValue) const {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const float* value = std::get_if<float>(&it->second);
+    return value ? *value : defaultValue;
+}
+
+std::string SettingsStore::GetString(const std::string& key, const std::string& defaultValue) const {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const std::string* value = std::get_if<std::string>(&it->second);
+    return value ? *value : defaultValue;
+}
+
+void SettingsStore::SetInt(const std::string& key, int value) {
+    std::lock_guard lock(mutex_);
+    if (!AcceptKey(key)) return;
+    values_[key] = value;
+    SaveLocked();
+}
+
+void SettingsStore::SetFloat(const std::string& key, float value) {
+    std::lock_guard lock(mutex_);
+    if (!AcceptKey(key)) return;
+    values_[key] = value;
+    SaveLocked();
+}
+
+void SettingsStore::SetString(const std::string& key, const std::string& value) {
+    std::lock_guard lock(mutex_);
+    if (!AcceptKey(key)) return;
+    if (IsValidUtf8(value)) {
+        values_[key] = value;
+    } else {
+        // The file is JSON and cannot carry stray bytes; keep memory and disk in agreement.
+        Log::Line("Stored setting \"", key, "\" is not valid UTF-8; invalid bytes are kept as U+FFFD");
+        values_[key] = ReplaceInvalidUtf8(value);
+    }
+    SaveLocked();
+}
+
+void SettingsStore::DeleteKey(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    values_.erase(key);
+    SaveLocked();
+}
+
+void SettingsStore::DeleteAll() {
+    std::lock_guard lock(mutex_);
+    values_.clear();
+    SaveLocked();
+}
+
+bool SettingsStore::Save() {
+    std::lock_guard lock(mutex_);
+    return SaveLocked();
+}
+
+const std::filesystem::path& SettingsStore::File() const { return file_; }
+
+void SettingsStore::Load() {
+    std::ifstream in(file_, std::ios::binary);
+    if (!in) {
+        int error = errno;
+        std::error_code ec;
+        if (!std::filesystem::exists(file_, ec) && !ec) return;  // first start: nothing stored
+        KeepAside(std::string("could not be read (") + std::strerror(error) + ")");
+        return;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) {
+        KeepAside("could not be read");
+        return;
+    }
+    const std::string text = buffer.str();
+
+    Json document = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (document.is_discarded()) {
+        KeepAside("is not valid JSON");
+        return;
+    }
+    if (!document.is_object()) {
+        KeepAside("is not a JSON object of settings");
+        return;
+    }
+
+    bool skipped = false;
+    for (const auto& [key, entry] : document.items()) {
+        bool understood = false;
+        if (entry.is_object() && entry.size() == 1) {
+            const auto& [kind, value] = *entry.items().begin();
+            if (kind == kInt && value.is_number_integer()) {
+                auto number = value.get<std::int64_t>();
+                if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()) {
+                    values_[key] = static_cast<int>(number);
+                    understood = true;
+                }
+            } else if (kind == kFloat && value.is_string()) {
+                float number = 0.0f;
+                if (ParseFloatText(value.get_ref<const std::string&>(), number)) {
+                    values_[key] = number;
+                    understood = true;
+                }
+            } else if (kind == kString && value.is_string()) {
+                values_[key] = value.get<std::string>();
+                understood = true;
+            }
+        }
+        if (!understood) {
+            Log::Line("Stored setting \"", key, "\" in ", file_.string(), " is not understood and was left out");
+            skipped = true;
+        }
+    }
+    if (skipped) {
+        // Keep the original for inspection, and write back what was understood so the next
+        // start does not lose it.
+        KeepAside("has entries that are not understood");
+        SaveLocked();
+        return;
+    }
+}
+
+void SettingsStore::KeepAside(const std::string& reason) {
+    std::filesystem::path aside = file_;
+    aside += ".broken-" + Timestamp();
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(aside, ec); ++n) {
+        aside = file_;
+        aside += ".broken-" + Timestamp() + "-" + std::to_string(n);
+    }
+    std::filesystem::rename(file_, aside, ec);
+    if (ec) {
+        saveBlocked_ = true;
+        Log::Line("Stored settings file ", file_.string(), " ", reason, " and could not be moved aside (",
+                  ec.message(), "); settings will not be saved until the file is removed");
+        return;
+    }
+    Log::Line("Stored settings file ", file_.string(), " ", reason, "; kept it as ", aside.string(),
+              values_.empty() ? " and started with empty settings" : " and kept the readable settings");
+}
+
+bool SettingsStore::SaveLocked() {
+    if (saveBlocked_) {
+        Log::Line("Stored settings not saved: ", file_.string(), " could not be moved aside");
+        return false;
+    }
+
+    // Written by hand rather than through a JSON document: the track save collection makes
+    // this text megabytes long and it is written on every change.
+    std::string text = "{";
+    for (const auto& [key, value] : values_) {
+        if (text.size() > 1) text += ',';
+        AppendJsonString(text, key);
+        text += ':';
+        if (const int* i = std::get_if<int>(&value)) {
+            text += "{\"int\":";
+            text += std::to_string(*i);
+        } else if (const float* f = std::get_if<float>(&value)) {
+            text += "{\"float\":\"";
+            text += FloatText(*f);
+            text += '"';
+        } else {
+            text += "{\"string\":";
+            AppendJsonString(text, std::get<std::string>(value));
+        }
+        text += '}';
+    }
+    text += '}';
+
+    std::filesystem::path folder = file_.parent_path();
+    if (folder.empty()) folder = ".";
+    std::string pattern = (folder / (file_.filename().string() + ".tmp-XXXXXX")).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+
+    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        Log::Line("Stored settings not saved: cannot create a temporary file in ", folder.string(), " (",
+                  std::strerror(errno), ")");
+        return false;
+    }
+    const char* step = nullptr;
+    if (!WriteAll(fd, text)) {
+        step = "write";
+    } else if (::fsync(fd) != 0) {
+        step = "flush";
+    }
+    int error = errno;
+    if (::close(fd) != 0 && !step) {
+        step = "close";
+        error = errno;
+    }
+    if (!step && ::rename(name.data(), file_.c_str()) != 0) {
+        step = "rename";
+        error = errno;
+    }
+    if (step) {
+        ::unlink(name.data());
+        Log::Line("Stored settings not saved to ", file_.string(), ": ", step, " failed (", std::strerror(error), ")");
+        return false;
+    }
+    if (!SyncFolder(folder)) {
+        // The new file is in place; only its durability across a power loss is in doubt.
+        Log::Line("Stored settings saved, but the folder ", folder.string(), " could not be flushed (",
+                  std::strerror(errno), ")");
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+// The device's stored settings: integers, floats and strings under text keys, kept in one
+// JSON file. Every change is written to disk before the call returns, through a temporary
+// file that is flushed and renamed over the old one, so the file always holds one complete
+// set of values, even when the app is killed in the middle of a write.
+//
+// A key holds one kind of value; reading it as another kind gives the default, and writing
+// it as another kind replaces it.
+class SettingsStore {
+public:
+    // Loads the file if it exists. A file that cannot be read or is not a settings file is
+    // moved aside (to "<name>.broken-<time>") with a log line, and the store starts empty.
+    explicit SettingsStore(std::filesystem::path file);
+
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // The app's store: "settings.json" in the user data folder, opened on first use.
+    static SettingsStore& Default();
+    // Drops the app's store so that the next Default() reads the file again (tests point
+    // GRIDRACER_DATA_DIR at a fresh folder). References taken earlier become invalid.
+    static void ResetDefaultForTests();
+
+    bool HasKey(const std::string& key) const;
+    int GetInt(const std::string& key, int defaultValue = 0) const;
+    float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
+    std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+
+    void SetInt(const std::string& key, int value);
+    void SetFloat(const std::string& key, float value);
+    void SetString(const std::string& key, const std::string& value);
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+
+    // Writes every value now. False (with a log line) when the file could not be written;
+    // the values stay in memory and go to disk with the next successful save.
+    bool Save();
+
+    const std::filesystem::path& File() const;
+
+private:
+    using Value = std::variant<int, float, std::string>;
+
+    void Load();
+    void KeepAside(const std::string& reason);
+    bool SaveLocked();
+
+    // The settings file.
+    std::filesystem::path file_;
+    // Every stored value by key.
+    std::map<std::string, Value> values_;
+    // Set when an unreadable file could not be moved aside: saving would destroy it.
+    bool saveBlocked_ = false;
+    // Guards against misuse from several threads; the game itself stays on the main thread.
+    mutable std::mutex mutex_;
+};
+
+}  // namespace engine
