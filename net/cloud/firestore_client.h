@@ -1,0 +1,123 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "net/cloud/cloud_settings.h"
+#include "net/cloud/firestore_value.h"
+#include "net/cloud/webchannel_reader.h"
+#include "net/http/http_client.h"
+
+namespace engine {
+class MainThreadQueue;
+}
+
+namespace net {
+
+// One document as read or watched.
+struct DocumentSnapshot {
+    // Path below the database's documents, e.g. "users/abc/Documents/LoginInfo".
+    std::string path;
+    // False when the document does not exist.
+    bool exists = false;
+    // The document's fields; empty when it does not exist.
+    FieldMap fields;
+    // The service's last-change time of the document; empty when it does not exist.
+    std::string updateTime;
+
+    friend bool operator==(const DocumentSnapshot& a, const DocumentSnapshot& b) = default;
+};
+
+// Outcome of a one-time read.
+struct ReadResult {
+    enum class Status { Found, Missing, Failed };
+    Status status = Status::Failed;
+    // The document; exists only when Found.
+    DocumentSnapshot document;
+    // What went wrong when Failed ("PERMISSION_DENIED", a transport error, ...).
+    std::string error;
+};
+
+// Outcome of a write.
+struct WriteResult {
+    // True once the service has stored the document.
+    bool ok = false;
+    // What went wrong otherwise.
+    std::string error;
+};
+
+// Cloud Firestore over its public REST API v1: read a document once, replace a document
+// whole, and watch one document through the Listen channel (WebChannel over HTTP). Every
+// request carries the ID token from `tokens` as a Bearer token. Operations are called on the
+// main thread; every result arrives there through the queue.
+class FirestoreClient {
+public:
+    // Asks for a current ID token and hands it to the callback (empty: send no token).
+    using TokenSource = std::function<void(std::function<void(const std::string&)>)>;
+    using ReadCallback = std::function<void(const ReadResult&)>;
+    using WriteCallback = std::function<void(const WriteResult&)>;
+    using SnapshotCallback = std::function<void(const DocumentSnapshot&)>;
+    using ErrorCallback = std::function<void(const std::string& error)>;
+    using WatchId = std::uint64_t;
+
+    // Back-off between reconnection attempts of a watch: the first wait and the longest.
+    static constexpr std::chrono::milliseconds kFirstRetry{500};
+    static constexpr std::chrono::milliseconds kLongestRetry{30000};
+
+    FirestoreClient(CloudSettings settings, engine::MainThreadQueue& queue, TokenSource tokens);
+    ~FirestoreClient();
+    FirestoreClient(const FirestoreClient&) = delete;
+    FirestoreClient& operator=(const FirestoreClient&) = delete;
+
+    // Reads the document at `path` ("collection/doc[/collection/doc...]") once.
+    void Get(const std::string& path, ReadCallback done);
+
+    // Replaces the document at `path` with exactly `fields` (no merge), creating it if needed.
+    void Set(const std::string& path, const FieldMap& fields, WriteCallback done);
+
+    // Watches one document: `onSnapshot` gets the current state as soon as the service has it,
+    // and again after every change (also when the document is deleted or created). Dropped
+    // connections and expired tokens are reconnected with back-off; the snapshot is not
+    // repeated when nothing changed meanwhile. A refusal that retrying cannot mend (security
+    // rules, a bad path) ends the watch and goes to `onError`.
+    WatchId Watch(const std::string& path, SnapshotCallback onSnapshot, ErrorCallback onError = {});
+
+    // Ends a watch; its callbacks are not called again.
+    void StopWatch(WatchId id);
+
+    // True when `path` names a document: an even number of non-empty segments, none "." or "..".
+    static bool IsDocumentPath(const std::string& path);
+
+private:
+    struct WatchState;
+
+    std::string DocumentUrl(const std::string& path) const;
+    std::string ChannelUrl() const;
+    void WithToken(std::function<void(const std::string&)> next);
+
+    void Connect(WatchId id);
+    void OnHandshake(WatchId id, const HttpResponse& response);
+    void OpenBackChannel(WatchId id);
+    void OnBackChannelData(WatchId id, std::string_view text);
+    void OnBackChannelDone(WatchId id, const HttpResponse& response);
+    void HandleEntry(WatchState& watch, const WebChannelEntry& entry);
+    void HandleListenResponse(WatchState& watch, const nlohmann::json& message);
+    void Retry(WatchId id, const std::string& why);
+    void Fail(WatchId id, const std::string& error);
+    void Terminate(const WatchState& watch);
+
+    CloudSettings settings_;
+    TokenSource tokens_;
+    HttpClient http_;
+    std::map<WatchId, std::unique_ptr<WatchState>> watches_;
+    WatchId nextWatch_ = 1;
+    // Guards callbacks (token answers) that may arrive after the client is gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace net

@@ -1,0 +1,358 @@
+#include "tests/net/cloud/emulator_process.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <thread>
+
+extern char** environ;
+
+#ifndef GRIDRACER_SOURCE_DIR
+#error "GRIDRACER_SOURCE_DIR must name the repository root"
+#endif
+
+namespace cloudtest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kFirestoreJar = "/usr/lib/google-cloud-sdk/platform/cloud-firestore-emulator/cloud-firestore-emulator.jar";
+
+std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+std::string LogTail(const fs::path& log) {
+    std::ifstream in(log);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.size() > 2000) text = text.substr(text.size() - 2000);
+    return text;
+}
+
+std::string Base64Url(const std::string& bytes) {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string out;
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                           static_cast<unsigned char>(bytes[i + 2]);
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+        out += kAlphabet[(v >> 6) & 63];
+        out += kAlphabet[v & 63];
+    }
+    if (i + 1 == bytes.size()) {
+        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+    } else if (i + 2 == bytes.size()) {
+        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
+        out += kAlphabet[(v >> 18) & 63];
+        out += kAlphabet[(v >> 12) & 63];
+        out += kAlphabet[(v >> 6) & 63];
+    }
+    return out;
+}
+
+std::string Base64UrlDecode(const std::string& text) {
+    std::string out;
+    unsigned value = 0;
+    int bits = 0;
+    for (char c : text) {
+        int digit;
+        if (c >= 'A' && c <= 'Z') digit = c - 'A';
+        else if (c >= 'a' && c <= 'z') digit = c - 'a' + 26;
+        else if (c >= '0' && c <= '9') digit = c - '0' + 52;
+        else if (c == '-' || c == '+') digit = 62;
+        else if (c == '_' || c == '/') digit = 63;
+        else if (c == '=') break;
+        else return {};
+        value = (value << 6) | static_cast<unsigned>(digit);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<char>((value >> bits) & 0xFF));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TempFolder::TempFolder(const std::string& prefix) {
+    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code error;
+    fs::remove_all(path_, error);
+}
+
+int FreePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(fd);
+        return 0;
+    }
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+ChildProcess::~ChildProcess() { Stop(); }
+
+bool ChildProcess::Start(const std::vector<std::string>& argv, const fs::path& workDir,
+                         const std::vector<std::string>& extraEnv, const fs::path& logFile) {
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry) env.emplace_back(*entry);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> args;
+    for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const auto& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        const int log = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (log >= 0) {
+            ::dup2(log, 1);
+            ::dup2(log, 2);
+        }
+        const int null = ::open("/dev/null", O_RDONLY);
+        if (null >= 0) ::dup2(null, 0);
+        if (::chdir(workDir.c_str()) != 0) ::_exit(127);
+        ::execve(args[0], args.data(), envp.data());
+        ::_exit(127);
+    }
+    ::setpgid(pid, pid);
+    pid_ = pid;
+    return true;
+}
+
+bool ChildProcess::Running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return false;
+    }
+    return true;
+}
+
+void ChildProcess::Stop() {
+    if (pid_ <= 0) return;
+    ::kill(-pid_, SIGTERM);
+    for (int i = 0; i < 40; ++i) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            ::kill(-pid_, SIGKILL);  // leftovers of the group
+            pid_ = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(-pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
+bool StartAuthEmulator(Emulator& emulator, const fs::path& folder, std::string& error) {
+    const fs::path firebase = fs::path(GRIDRACER_SOURCE_DIR) / "tests/net/cloud/emulators/node_modules/.bin/firebase";
+    if (!fs::exists(firebase)) {
+        error = "firebase-tools is not installed at " + firebase.string() + " (run scripts/setup)";
+        return false;
+    }
+    const fs::path node = "/usr/bin/node";
+    const int port = FreePort();
+    int hub = FreePort();
+    while (hub == port) hub = FreePort();
+    int logging = FreePort();
+    while (logging == port || logging == hub) logging = FreePort();
+    // The hub and logging ports are fixed by default (4400, 4500); give them free ones so that
+    // parallel test processes do not collide.
+    std::ofstream(folder / "firebase.json")
+        << R"({"emulators":{"auth":{"host":"127.0.0.1","port":)" << port
+        << R"(},"hub":{"host":"127.0.0.1","port":)" << hub << R"(},"logging":{"host":"127.0.0.1","port":)" << logging
+        << R"(},"ui":{"enabled":false}}})";
+    fs::create_directories(folder / "config");
+    emulator.host = "127.0.0.1:" + std::to_string(port);
+    emulator.log = folder / "auth-emulator.log";
+    const std::vector<std::string> argv = {node.string(), fs::canonical(firebase).string(), "emulators:start",
+                                           "--only", "auth", "--project", kProject};
+    if (!emulator.process.Start(argv, folder, {"XDG_CONFIG_HOME=" + (folder / "config").string(), "CI=true"},
+                                emulator.log)) {
+        error = "could not start the Authentication emulator";
+        return false;
+    }
+    return true;
+}
+
+bool StartFirestoreEmulator(Emulator& emulator, const fs::path& folder, std::string& error) {
+    if (!fs::exists(kFirestoreJar)) {
+        error = std::string("the Cloud Firestore emulator jar is missing: ") + kFirestoreJar +
+                " (Debian package google-cloud-cli-firestore-emulator)";
+        return false;
+    }
+    const fs::path rules = fs::path(GRIDRACER_SOURCE_DIR) / "firestore.rules";
+    const int port = FreePort();
+    emulator.host = "127.0.0.1:" + std::to_string(port);
+    emulator.log = folder / "firestore-emulator.log";
+    const std::vector<std::string> argv = {"/usr/bin/java",
+                                           "-cp",
+                                           kFirestoreJar,
+                                           "com.google.cloud.datastore.emulator.firestore.CloudFirestore",
+                                           "start",
+                                           "--host=127.0.0.1",
+                                           "--port=" + std::to_string(port),
+                                           std::string("--project_id=") + kProject,
+                                           "--rules=" + rules.string()};
+    if (!emulator.process.Start(argv, folder, {}, emulator.log)) {
+        error = "could not start the Cloud Firestore emulator";
+        return false;
+    }
+    return true;
+}
+
+bool WaitUntilReady(Emulator& emulator, const std::string& url, std::chrono::seconds limit, std::string& error) {
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < limit) {
+        if (!emulator.process.Running()) {
+            error = "emulator exited during start-up; its log:\n" + LogTail(emulator.log);
+            return false;
+        }
+        if (HttpCall("GET", url, "", {}) == 200) {
+            emulator.startup = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    error = "emulator did not answer within the limit; its log:\n" + LogTail(emulator.log);
+    return false;
+}
+
+long HttpCall(const std::string& method, const std::string& url, const std::string& body,
+              const std::vector<std::string>& headers, std::string* responseBody) {
+    CURL* easy = curl_easy_init();
+    std::string received;
+    curl_slist* list = nullptr;
+    for (const auto& header : headers) list = curl_slist_append(list, header.c_str());
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, 10L);
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    if (!body.empty()) curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &received);
+    long status = 0;
+    if (curl_easy_perform(easy) == CURLE_OK) curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(list);
+    curl_easy_cleanup(easy);
+    if (responseBody) *responseBody = received;
+    return status;
+}
+
+bool DrainUntil(engine::MainThreadQueue& queue, const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (queue.Drain() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+void DrainFor(engine::MainThreadQueue& queue, std::chrono::milliseconds span) {
+    const auto deadline = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (queue.Drain() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+std::string FakeIdToken(const std::string& claimsJson) {
+    return Base64Url(R"({"alg":"none","typ":"JWT"})") + "." + Base64Url(claimsJson) + ".";
+}
+
+std::string JwtClaims(const std::string& token) {
+    const auto first = token.find('.');
+    if (first == std::string::npos) return {};
+    const auto second = token.find('.', first + 1);
+    if (second == std::string::npos) return {};
+    return Base64UrlDecode(token.substr(first + 1, second - first - 1));
+}
+
+std::string RandomName(int length) {
+    static std::mt19937_64 engine{std::random_device{}()};
+    static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string text;
+    for (int i = 0; i < length; ++i) text.push_back(kDigits[engine() % 36]);
+    return text;
+}
+
+EmulatorEnvironment::EmulatorEnvironment(bool auth, bool firestore) : wantAuth_(auth), wantFirestore_(firestore) {}
+
+EmulatorEnvironment::~EmulatorEnvironment() = default;
+
+void EmulatorEnvironment::SetUp() {
+    folder_ = std::make_unique<TempFolder>("gridracer-emulators");
+    std::string error;
+    // Both are spawned first and awaited together, so their start-ups overlap.
+    if (wantAuth_ && !StartAuthEmulator(auth_, folder_->Path(), error)) FAIL() << error;
+    if (wantFirestore_ && !StartFirestoreEmulator(firestore_, folder_->Path(), error)) FAIL() << error;
+    if (wantAuth_ && !WaitUntilReady(auth_, "http://" + auth_.host + "/", std::chrono::seconds(90), error)) {
+        FAIL() << "Authentication emulator: " << error;
+    }
+    if (wantFirestore_ && !WaitUntilReady(firestore_, "http://" + firestore_.host + "/", std::chrono::seconds(90), error)) {
+        FAIL() << "Cloud Firestore emulator: " << error;
+    }
+    authHost_ = auth_.host;
+    firestoreHost_ = firestore_.host;
+    ready_ = true;
+    if (std::getenv("GRIDRACER_EMULATOR_TIMES")) {
+        std::printf("emulator start-up: auth %lld ms, firestore %lld ms\n", static_cast<long long>(auth_.startup.count()),
+                    static_cast<long long>(firestore_.startup.count()));
+    }
+}
+
+void EmulatorEnvironment::TearDown() {
+    auth_.process.Stop();
+    firestore_.process.Stop();
+    folder_.reset();
+}
+
+bool EmulatorEnvironment::ready_ = false;
+std::string EmulatorEnvironment::authHost_;
+std::string EmulatorEnvironment::firestoreHost_;
+
+}  // namespace cloudtest
