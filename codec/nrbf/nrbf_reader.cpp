@@ -382,7 +382,9 @@ private:
                     const std::int32_t n = Count("an array length", 0);
                     array.lengths.push_back(n);
                     // Saturate: anything above the value limit fails below anyway.
-                    total = std::min<std::uint64_t>(total * static_cast<std::uint64_t>(n), std::uint64_t{1} << 40);
+                    constexpr std::uint64_t kCap = std::uint64_t{1} << 40;
+                    const auto length = static_cast<std::uint64_t>(n);
+                    total = length != 0 && total > kCap / length ? kCap : total * length;
                 }
                 if (array.shape == BinaryArrayType::SingleOffset || array.shape == BinaryArrayType::JaggedOffset ||
                     array.shape == BinaryArrayType::RectangularOffset) {

@@ -25,7 +25,10 @@ struct Limits {
     int max_depth = 64;
     // Member values and array elements over the whole stream. Null runs cost one byte for
     // many elements, so the input size alone does not bound them.
-    std::size_t max_values = std::size_t{1} << 22;
+    std::size_t max_values = std::size_t{1} << 20;
+    // Bytes of strings and numbers the record classes may take once read. Many references to
+    // one large array or string would otherwise expand a small file into a huge value.
+    std::size_t max_expanded_bytes = std::size_t{64} << 20;
 };
 
 // Member names and types of a class, shared by every object that reuses it (ClassWithId).

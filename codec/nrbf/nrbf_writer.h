@@ -45,6 +45,7 @@ public:
     // Values without a record of their own (members typed Primitive, primitive array items).
     void Int32(std::int32_t v);
     void Single(float v);
+    // The low `size` bytes (at most 8) of `bits`, little-endian.
     void Raw(std::uint64_t bits, int size);
     // A primitive with its own record (MemberPrimitiveTyped), for untyped or Object members.
     void PrimitiveTyped(PrimitiveType type, std::uint64_t bits);

@@ -39,7 +39,16 @@ struct MapError {
 // as the cycle it is.
 class Mapper {
 public:
-    explicit Mapper(const Document& doc) : doc_(doc) {}
+    Mapper(const Document& doc, const Limits& limits) : doc_(doc), limits_(limits) {}
+
+    // Counts what the value takes once read; shared objects count at every use.
+    void Expand(std::size_t bytes) {
+        expanded_ += bytes;
+        if (expanded_ > limits_.max_expanded_bytes) {
+            Fail("the file's references expand to more than " + std::to_string(limits_.max_expanded_bytes) +
+                 " bytes of values");
+        }
+    }
 
     // Scoped visit of one object.
     class Visit {
@@ -104,6 +113,7 @@ public:
         const Object& o = Get(v.reference);
         const auto* s = std::get_if<StringObject>(&o);
         if (s == nullptr) Fail(what + " is " + KindOf(o) + ", not a string");
+        Expand(s->text.size() + sizeof(std::string));
         return s->text;
     }
 
@@ -132,6 +142,7 @@ public:
         if (a->element.binary != BinaryType::Primitive || a->element.primitive != PrimitiveType::Single) {
             Fail(what + " is no array of Single");
         }
+        Expand(a->elements.size() * sizeof(float));
         std::vector<float> out;
         out.reserve(a->elements.size());
         for (const Value& e : a->elements) out.push_back(e.AsSingle());
@@ -169,13 +180,15 @@ public:
     }
 
     const Document& doc_;
+    Limits limits_;
+    std::size_t expanded_ = 0;
     std::vector<std::int32_t> path_;
 };
 
 template <typename T, typename F>
-Result<T> Map(const Document& doc, F body) {
+Result<T> Map(const Document& doc, const Limits& limits, F body) {
     try {
-        Mapper m(doc);
+        Mapper m(doc, limits);
         Mapper::Visit root(m, doc.root_id);
         return body(m);
     } catch (const MapError& e) {
@@ -184,10 +197,11 @@ Result<T> Map(const Document& doc, F body) {
 }
 
 template <typename T>
-Result<T> ReadAs(std::span<const std::uint8_t> bytes, const Limits& limits, Result<T> (*to)(const Document&)) {
+Result<T> ReadAs(std::span<const std::uint8_t> bytes, const Limits& limits,
+                 Result<T> (*to)(const Document&, const Limits&)) {
     Result<Document> doc = ReadDocument(bytes, limits);
     if (!doc) return doc.error();
-    return to(*doc);
+    return to(*doc, limits);
 }
 
 }  // namespace
@@ -322,16 +336,16 @@ std::vector<std::uint8_t> WriteGameObjectDataList(const GameObjectDataList& list
     return w.Take();
 }
 
-Result<GameAdapterData> ToGameAdapterData(const Document& doc) {
-    return Map<GameAdapterData>(doc, [&](Mapper& m) {
+Result<GameAdapterData> ToGameAdapterData(const Document& doc, const Limits& limits) {
+    return Map<GameAdapterData>(doc, limits, [&](Mapper& m) {
         const ClassObject& c =
             m.Class(doc.root_id, "the root object", [](std::string_view n) { return n == "GameAdapterData"; });
         return GameAdapterData{m.Strings(c, "saverecordid")};
     });
 }
 
-Result<GamePlayData> ToGamePlayData(const Document& doc) {
-    return Map<GamePlayData>(doc, [&](Mapper& m) {
+Result<GamePlayData> ToGamePlayData(const Document& doc, const Limits& limits) {
+    return Map<GamePlayData>(doc, limits, [&](Mapper& m) {
         const ClassObject& c =
             m.Class(doc.root_id, "the root object", [](std::string_view n) { return n == "GamePlayData"; });
         GamePlayData d;
@@ -350,8 +364,8 @@ Result<GamePlayData> ToGamePlayData(const Document& doc) {
     });
 }
 
-Result<GameObjectDataList> ToGameObjectDataList(const Document& doc) {
-    return Map<GameObjectDataList>(doc, [&](Mapper& m) {
+Result<GameObjectDataList> ToGameObjectDataList(const Document& doc, const Limits& limits) {
+    return Map<GameObjectDataList>(doc, limits, [&](Mapper& m) {
         const ClassObject& c = m.Class(doc.root_id, "the root object", [](std::string_view n) {
             return n.starts_with(kListPrefix) && n.ends_with("]]");
         });
@@ -363,6 +377,7 @@ Result<GameObjectDataList> ToGameObjectDataList(const Document& doc) {
         if (items.kind == Value::Kind::Reference) visit.emplace(m, items.reference);
         if (const ArrayObject* a = m.Array(items, "the list's _items")) {
             if (!Mapper::IsObjectArrayElement(a->element)) Fail("the list's _items is no array of GameObjectData");
+            m.Expand(a->elements.size() * sizeof(std::optional<GameObjectData>));
             list._items.reserve(a->elements.size());
             for (std::size_t i = 0; i < a->elements.size(); ++i) {
                 const Value& e = a->elements[i];

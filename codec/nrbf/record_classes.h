@@ -88,8 +88,8 @@ Result<GamePlayData> ReadGamePlayData(std::span<const std::uint8_t> bytes, const
 Result<GameObjectDataList> ReadGameObjectDataList(std::span<const std::uint8_t> bytes, const Limits& limits = {});
 
 // The same, from a document already read.
-Result<GameAdapterData> ToGameAdapterData(const Document& doc);
-Result<GamePlayData> ToGamePlayData(const Document& doc);
-Result<GameObjectDataList> ToGameObjectDataList(const Document& doc);
+Result<GameAdapterData> ToGameAdapterData(const Document& doc, const Limits& limits = {});
+Result<GamePlayData> ToGamePlayData(const Document& doc, const Limits& limits = {});
+Result<GameObjectDataList> ToGameObjectDataList(const Document& doc, const Limits& limits = {});
 
 }  // namespace codec::nrbf

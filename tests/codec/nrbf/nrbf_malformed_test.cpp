@@ -159,7 +159,7 @@ std::vector<BadFile> BadFiles() {
              w.ArraySingleString(1, 0x7FFFFFFF);
              w.ObjectNull();
          }),
-         "more than 4194304 member values and array elements"},
+         "more than 1048576 member values and array elements"},
         {"ObjectArrayEndsEarly", As::Document, Stream(1, [](nrbf::Writer& w) {
              w.ArraySingleObject(1, 1000);
              w.ObjectNull();
@@ -194,7 +194,7 @@ std::vector<BadFile> BadFiles() {
              w.Nulls(0x7FFFFFFF);
              w.Nulls(0x7FFFFFFF);
          }),
-         "more than 4194304 member values and array elements"},
+         "more than 1048576 member values and array elements"},
         {"RankNotFittingShape", As::Document, Stream(1, [](nrbf::Writer& w) {
              w.Raw(0x07, 1);
              w.Int32(1);
@@ -319,6 +319,25 @@ std::vector<BadFile> BadFiles() {
         // --- nesting ---
         {"DeepClasses", As::Document, DeepClasses(100000), "records nest deeper than 64 levels"},
         {"DeepArrays", As::Document, DeepArrays(100000), "records nest deeper than 64 levels"},
+
+        // --- shared references that expand ---
+        {"OneTransformSharedByManyObjects", As::List, List(3, 1000, [](nrbf::Writer& w) {
+             w.BinaryArraySingle(3, 1000, MemberType::UserClass("GameObjectData", 2));
+             for (int i = 0; i < 1000; ++i) w.Reference(4);
+             Object(w, 4, 5);
+             w.ArraySinglePrimitive(5, 20000, PrimitiveType::Single);
+             for (int i = 0; i < 20000; ++i) w.Single(0.0f);
+         }),
+         "references expand to more than 67108864 bytes"},
+        {"OneIdSharedManyTimes", As::Index,
+         OneMember("GameAdapterData", "saverecordid", MemberType::Plain(BinaryType::StringArray),
+                   [](nrbf::Writer& w) {
+                       w.Reference(3);
+                       w.ArraySingleString(3, 10000);
+                       w.ObjectString(4, std::string(10000, 'r'));
+                       for (int i = 1; i < 10000; ++i) w.Reference(4);
+                   }),
+         "references expand to more than 67108864 bytes"},
 
         // --- types of our classes ---
         {"DistanceIsInt32", As::Info, [] {
