@@ -1,9 +1,9 @@
 #pragma once
 
 // A bounded reader of whole [MS-NRBF] streams into a flat table of objects. Nothing it is given
-// can make it crash, loop or allocate far beyond the input's own size: every length, count and
-// id is checked against the bytes that remain and against the limits below, and a broken
-// stream gives an Error that says what was wrong and at which byte.
+// can make it crash or loop, and what it allocates is bounded by the input's size and the
+// limits below: every length, count and id is checked against the bytes that remain, and a
+// broken stream gives an Error that says what was wrong and at which byte.
 
 #include <cstddef>
 #include <cstdint>
