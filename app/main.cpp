@@ -5,7 +5,9 @@
 #include <iostream>
 #include <string>
 
+#include "app/screenshots.h"
 #include "engine/core/engine.h"
+#include "engine/render/renderer.h"
 #include "engine/platform/sdl_window.h"
 #include "engine/services/log.h"
 
@@ -14,7 +16,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: gridracer                       play in a window\n"
     "       gridracer --headless [--frames N] [--frame-time SECONDS]\n"
-    "                                       run the engine without a window\n";
+    "                                       run the engine without a window\n"
+    "       gridracer --screenshots DIR     render the look-test scene offscreen into PNG files\n";
 
 // Reads a positive number from argv[i + 1]; false when missing or not a number.
 template <typename T>
@@ -47,6 +50,9 @@ int main(int argc, char** argv) {
             if (!ReadNumber(argc, argv, i, frames)) return BadArguments("--frames needs a positive whole number");
         } else if (arg == "--frame-time") {
             if (!ReadNumber(argc, argv, i, frameTime)) return BadArguments("--frame-time needs a positive number of seconds");
+        } else if (arg == "--screenshots") {
+            if (i + 1 >= argc) return BadArguments("--screenshots needs a folder");
+            return gridracer::WriteScreenshots(argv[++i]);
         } else if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
             return 0;
@@ -64,5 +70,6 @@ int main(int argc, char** argv) {
     engine::Engine engine({.headless = false});
     engine::SdlWindow window;
     if (!window.Open("Grid Racer", 540, 960)) return 1;
+    engine.Module<engine::Renderer>();
     return window.Run(engine);
 }

@@ -142,10 +142,7 @@ int SdlWindow::Run(Engine& engine) {
         const Uint64 now = SDL_GetPerformanceCounter();
         const float seconds = static_cast<float>(static_cast<double>(now - last) / frequency);
         last = now;
-        glViewport(0, 0, Screen::width(), Screen::height());
-        // A bright sky behind everything the renderer draws.
-        glClearColor(0.53f, 0.78f, 0.96f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // The renderer module clears the window to the sky and draws the cameras.
         engine.Step(seconds);
         SDL_GL_SwapWindow(window_);
     }

@@ -1,0 +1,134 @@
+#include "app/screenshots.h"
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "engine/camera/camera.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/screen.h"
+#include "engine/platform/offscreen_context.h"
+#include "engine/render/camera_target.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/png_writer.h"
+#include "engine/render/primitives.h"
+#include "engine/render/renderer.h"
+
+namespace gridracer {
+namespace {
+
+using namespace engine;
+
+// A light tile with a darker border: tiled once per cell it draws the build grid's lines.
+std::shared_ptr<Texture2D> GridTile() {
+    constexpr int kSize = 32;
+    auto tile = std::make_shared<Texture2D>(kSize, kSize, TextureFormat::RGBA32, true);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const bool line = x == 0 || y == 0 || x == kSize - 1 || y == kSize - 1;
+            tile->SetPixel(x, y, line ? Color(0.55f, 0.62f, 0.70f) : Color(0.93f, 0.95f, 0.97f));
+        }
+    }
+    return tile;
+}
+
+GameObject& Box(const char* name, const Vector3& at, const Vector3& size, std::shared_ptr<Material> material, float yaw = 0) {
+    auto& object = GameObject::Create(name);
+    object.transform().SetPosition(at);
+    object.transform().SetEulerAngles({0, yaw, 0});
+    object.transform().SetLocalScale(size);
+    object.AddComponent<MeshRenderer>(primitives::Cube(), std::move(material));
+    return object;
+}
+
+// A bright grid of 10 x 10 cells with a few coloured pieces, a see-through preview piece,
+// a sparkling effect and the sun low enough to throw visible shadows.
+void BuildLookScene() {
+    auto& sun = GameObject::Create("Sun");
+    sun.transform().SetEulerAngles({50, -30, 0});
+    sun.AddComponent<Light>().intensity = 0.85f;
+
+    auto grid = std::make_shared<Material>("Grid");
+    grid->mainTexture = GridTile();
+    grid->mainTextureScale = {10, 10};
+    auto& ground = GameObject::Create("Ground");
+    ground.transform().SetLocalScale({0.1f, 1, 0.1f});
+    ground.AddComponent<MeshRenderer>(primitives::Plane(1), grid).castShadows = false;
+
+    const Color colours[] = {Color(0.96f, 0.33f, 0.29f), Color(1.0f, 0.76f, 0.18f), Color(0.29f, 0.78f, 0.42f),
+                             Color(0.25f, 0.56f, 0.96f), Color(0.69f, 0.40f, 0.92f)};
+    for (int i = 0; i < 5; ++i) {
+        const float x = -0.4f + 0.2f * static_cast<float>(i);
+        Box("Piece", {x, 0.04f, 0.1f * static_cast<float>(i % 2)}, {0.18f, 0.08f, 0.18f},
+            std::make_shared<Material>("Paint", colours[i]), 15.0f * static_cast<float>(i));
+    }
+    Box("Tower", {0.3f, 0.12f, -0.25f}, {0.1f, 0.24f, 0.1f}, std::make_shared<Material>("Tower", Color(0.95f, 0.95f, 0.95f)));
+
+    auto preview = std::make_shared<Material>("CanBuild", Color(0.3f, 1.0f, 0.4f, 0.45f));
+    preview->renderMode = RenderMode::Transparent;
+    Box("Preview", {-0.2f, 0.04f, -0.25f}, {0.18f, 0.08f, 0.18f}, preview);
+
+    auto& effect = GameObject::Create("Sparkles");
+    effect.transform().SetPosition({0.3f, 0.25f, -0.25f});
+    effect.transform().SetEulerAngles({-90, 0, 0});
+    auto& particles = effect.AddComponent<ParticleSystem>();
+    particles.startSpeed = 0.3f;
+    particles.startSize = 0.03f;
+    particles.startLifetime = 1.2f;
+    particles.emissionRate = 40;
+    particles.gravityModifier = 0.02f;
+    particles.startColor = Color(1.0f, 0.9f, 0.3f, 1.0f);
+    particles.endColor = Color(1.0f, 0.5f, 0.1f, 0.0f);
+}
+
+}  // namespace
+
+int WriteScreenshots(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        std::cerr << "gridracer: cannot create " << folder << ": " << error.message() << "\n";
+        return 1;
+    }
+    engine::OffscreenContext context;
+    if (!context.Open()) {
+        std::cerr << "gridracer: " << context.error() << "\n";
+        return 1;
+    }
+    std::cout << "OpenGL " << context.description() << "\n";
+
+    struct Shot {
+        const char* file;
+        int width;
+        int height;
+    };
+    const Shot shots[] = {{"render_scene_1280x720.png", 1280, 720}, {"render_scene_540x960.png", 540, 960}};
+    for (const Shot& shot : shots) {
+        engine::Engine engine({.headless = false, .screenWidth = shot.width, .screenHeight = shot.height});
+        auto& renderer = engine.Module<engine::Renderer>();
+        BuildLookScene();
+        auto& cameraObject = engine::GameObject::Create("Camera");
+        cameraObject.transform().SetPosition({0, 0.75f, -0.95f});
+        cameraObject.transform().LookAt({0, 0, 0});
+        auto& camera = cameraObject.AddComponent<engine::Camera>();
+        camera.fieldOfView = 50;
+        camera.backgroundColor = renderer.skyColor;
+        auto target = std::make_shared<engine::RenderTexture>(shot.width, shot.height);
+        engine::SetTargetTexture(camera, target);
+        // Let the effect fill up before the picture is taken.
+        engine.StepFrames(40, 0.02f);
+        const auto picture = target->ReadPixelsRGB24();
+        const std::string path = (std::filesystem::path(folder) / shot.file).string();
+        if (!engine::png::Write(path, *picture)) {
+            std::cerr << "gridracer: cannot write " << path << "\n";
+            return 1;
+        }
+        std::cout << path << "\n";
+    }
+    return 0;
+}
+
+}  // namespace gridracer
