@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -210,6 +211,7 @@ bool StartAuthEmulator(Emulator& emulator, const fs::path& folder, std::string& 
     emulator.log = folder / "auth-emulator.log";
     const std::vector<std::string> argv = {node.string(), fs::canonical(firebase).string(), "emulators:start",
                                            "--only", "auth", "--project", kProject};
+    emulator.spawned = std::chrono::steady_clock::now();
     if (!emulator.process.Start(argv, folder, {"XDG_CONFIG_HOME=" + (folder / "config").string(), "CI=true"},
                                 emulator.log)) {
         error = "could not start the Authentication emulator";
@@ -237,6 +239,7 @@ bool StartFirestoreEmulator(Emulator& emulator, const fs::path& folder, std::str
                                            "--port=" + std::to_string(port),
                                            std::string("--project_id=") + kProject,
                                            "--rules=" + rules.string()};
+    emulator.spawned = std::chrono::steady_clock::now();
     if (!emulator.process.Start(argv, folder, {}, emulator.log)) {
         error = "could not start the Cloud Firestore emulator";
         return false;
@@ -252,7 +255,8 @@ bool WaitUntilReady(Emulator& emulator, const std::string& url, std::chrono::sec
             return false;
         }
         if (HttpCall("GET", url, "", {}) == 200) {
-            emulator.startup = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            emulator.startup =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - emulator.spawned);
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -318,6 +322,107 @@ std::string RandomName(int length) {
     std::string text;
     for (int i = 0; i < length; ++i) text.push_back(kDigits[engine() % 36]);
     return text;
+}
+
+TcpProxy::TcpProxy(int targetPort) : targetPort_(targetPort) {
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(listenFd_, 64) != 0 ||
+        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0 || ::pipe(wakeFds_) != 0) {
+        std::abort();
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Run(); });
+}
+
+TcpProxy::~TcpProxy() {
+    stop_ = true;
+    [[maybe_unused]] auto n = ::write(wakeFds_[1], "x", 1);
+    thread_.join();
+    ::close(listenFd_);
+    ::close(wakeFds_[0]);
+    ::close(wakeFds_[1]);
+}
+
+void TcpProxy::DropAll() {
+    drop_ = true;
+    [[maybe_unused]] auto n = ::write(wakeFds_[1], "x", 1);
+    while (drop_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void TcpProxy::Run() {
+    // Each connection is a pair: client side and server side.
+    std::vector<std::pair<int, int>> pairs;
+    auto closePair = [](std::pair<int, int>& pair) {
+        ::shutdown(pair.first, SHUT_RDWR);
+        ::shutdown(pair.second, SHUT_RDWR);
+        ::close(pair.first);
+        ::close(pair.second);
+    };
+    while (!stop_) {
+        if (drop_) {
+            for (auto& pair : pairs) closePair(pair);
+            pairs.clear();
+            drop_ = false;
+        }
+        std::vector<pollfd> fds = {{listenFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
+        for (const auto& [a, b] : pairs) {
+            fds.push_back({a, POLLIN, 0});
+            fds.push_back({b, POLLIN, 0});
+        }
+        if (::poll(fds.data(), fds.size(), 1000) <= 0) continue;
+        if (fds[1].revents) {
+            char buffer[64];
+            [[maybe_unused]] auto n = ::read(wakeFds_[0], buffer, sizeof(buffer));
+        }
+        if (fds[0].revents & POLLIN) {
+            const int client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0) {
+                const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                sockaddr_in target{};
+                target.sin_family = AF_INET;
+                target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                target.sin_port = htons(static_cast<uint16_t>(targetPort_));
+                if (::connect(server, reinterpret_cast<sockaddr*>(&target), sizeof(target)) == 0) {
+                    pairs.emplace_back(client, server);
+                    ++accepted_;
+                } else {
+                    ::close(client);
+                    ::close(server);
+                }
+            }
+        }
+        std::vector<bool> dead(pairs.size(), false);
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            for (int side = 0; side < 2; ++side) {
+                const pollfd& fd = fds[2 + 2 * i + static_cast<std::size_t>(side)];
+                if (!(fd.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                char buffer[16384];
+                const ssize_t n = ::read(fd.fd, buffer, sizeof(buffer));
+                if (n <= 0) {
+                    dead[i] = true;
+                    continue;
+                }
+                const int to = side == 0 ? pairs[i].second : pairs[i].first;
+                ssize_t sent = 0;
+                while (sent < n) {
+                    const ssize_t m = ::send(to, buffer + sent, static_cast<std::size_t>(n - sent), MSG_NOSIGNAL);
+                    if (m <= 0) break;
+                    sent += m;
+                }
+                if (sent < n) dead[i] = true;
+            }
+        }
+        for (std::size_t i = pairs.size(); i-- > 0;) {
+            if (!dead[i]) continue;
+            closePair(pairs[i]);
+            pairs.erase(pairs.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    for (auto& pair : pairs) closePair(pair);
 }
 
 EmulatorEnvironment::EmulatorEnvironment(bool auth, bool firestore) : wantAuth_(auth), wantFirestore_(firestore) {}

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -56,7 +58,8 @@ struct Emulator {
     ChildProcess process;
     // "127.0.0.1:PORT".
     std::string host;
-    // From spawn to the first successful answer.
+    // When the process was spawned, and from then to the first successful answer.
+    std::chrono::steady_clock::time_point spawned;
     std::chrono::milliseconds startup{0};
     std::filesystem::path log;
 };
@@ -85,6 +88,33 @@ std::string FakeIdToken(const std::string& claimsJson);
 std::string JwtClaims(const std::string& token);
 // Random letters and digits, for unique names.
 std::string RandomName(int length = 12);
+
+// A loopback TCP forwarder in front of a server, so that a test can cut live connections.
+class TcpProxy {
+public:
+    explicit TcpProxy(int targetPort);
+    ~TcpProxy();
+    TcpProxy(const TcpProxy&) = delete;
+    TcpProxy& operator=(const TcpProxy&) = delete;
+
+    int Port() const { return port_; }
+    // Closes every connection open now; new ones are still accepted and forwarded.
+    void DropAll();
+    // Connections accepted so far.
+    int Accepted() const { return accepted_.load(); }
+
+private:
+    void Run();
+
+    int targetPort_;
+    int port_ = 0;
+    int listenFd_ = -1;
+    int wakeFds_[2] = {-1, -1};
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> drop_{false};
+    std::atomic<int> accepted_{0};
+    std::thread thread_;
+};
 
 // Starts the emulators a test binary needs once for the whole binary and stops them at the end.
 // Register it from the binary's main or a global: testing::AddGlobalTestEnvironment.
