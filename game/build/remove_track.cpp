@@ -1,0 +1,72 @@
+#include "game/build/remove_track.h"
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/services/device.h"
+#include "game/build/grid_build.h"
+#include "game/build/track_object.h"
+#include "game/build/ui_controls.h"
+
+using engine::Input;
+
+void RemoveTrack::Start() {
+    cam = engine::Camera::main();
+    RefreshCounter();
+    for (const auto& button : BtnsDisableToggleRemove) {
+        if (ControlButton* b = button.Get()) {
+            engine::Ref<RemoveTrack> self(this);
+            b->AddListener([self] {
+                if (RemoveTrack* tool = self.Get()) tool->DisableToggleRemove();
+            });
+        }
+    }
+}
+
+void RemoveTrack::RefreshCounter() {
+    ControlToggle* toggle = toggleRemoveTrack.Get();
+    engine::Transform* label = toggle ? toggle->transform().GetChild(0) : nullptr;
+    if (auto* text = label ? label->gameObject().GetComponent<ControlText>() : nullptr) text->text = std::to_string(removeLength) + "/10";
+}
+
+void RemoveTrack::SetRemoveLength(int value) {
+    removeLength = value;
+    RefreshCounter();
+}
+
+void RemoveTrack::OnToggleRemoveChanged() {
+    ControlToggle* toggle = toggleRemoveTrack.Get();
+    if (!toggle || !toggle->isOn()) return;
+    if (removeLength <= 0) {
+        toggle->SetIsOn(false);
+        toggle->interactable = false;
+    }
+    engine::Haptics::Play(engine::Haptics::Impulse::Heavy);
+}
+
+void RemoveTrack::DisableToggleRemove() {
+    if (ControlToggle* toggle = toggleRemoveTrack.Get()) toggle->SetIsOn(false);
+}
+
+void RemoveTrack::Update() {
+    ControlToggle* toggle = toggleRemoveTrack.Get();
+    if (!toggle || !toggle->isOn() || !Input::GetMouseButtonDown(0)) return;
+    const engine::Vector2 pointer = Input::mousePosition();
+    if (!removeRect.Contains(pointer)) return;
+    engine::Camera* camera = cam.Get();
+    if (!camera) return;
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(camera->ScreenPointToRay(engine::Vector3(pointer.x, pointer.y, 0.0f)), hit)) return;
+    engine::Transform* part = hit.transform();
+    engine::Transform* pieceRoot = part ? part->parent() : nullptr;
+    auto* piece = pieceRoot ? pieceRoot->gameObject().GetComponent<TrackObject>() : nullptr;
+    // Gates and stacks carry no TrackObject and stay.
+    if (!piece) return;
+    toggle->SetIsOn(false);
+    removeLength -= 1;
+    if (removeLength <= 0) toggle->interactable = false;
+    RefreshCounter();
+    if (GridBuild* grid = GridBuild::Instance.Get()) grid->RemoveTrackObject(*piece);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/math/vector3.h"
+
+namespace engine {
+class GameObject;
+}
+
+// The path builder: collects the connectors of the gates and pieces and walks them into the
+// two lanes the cars follow. Sits on the grid's placed-objects container.
+class SetLineTrack : public engine::Component {
+public:
+    static inline engine::Ref<SetLineTrack> Instance;
+
+    // Registered connectors, in registration order.
+    std::vector<engine::Ref<engine::GameObject>> lineTransform;
+    // Lane 0, built at race start.
+    std::vector<engine::Vector3> lineChill0;
+    // Lane 1, built at race start.
+    std::vector<engine::Vector3> lineChill1;
+
+    void Awake() override;
+
+    std::vector<engine::Vector3> GetLineChill0() const { return lineChill0; }
+    std::vector<engine::Vector3> GetLineChill1() const { return lineChill1; }
+
+    // Builds both lanes, lane 0 first, and hands each to its car.
+    void SetLine();
+    // ApplyLineTrack on every piece in the container, in child order: what the race start
+    // does before SetLine.
+    void ApplyAllTrackObjects();
+
+    // The lane walk from registered connector startvalue.
+    std::vector<engine::Vector3> LineAdapter(int startvalue);
+    // The nearest free connector of another piece or gate; marks its curve taken.
+    engine::GameObject* FindShortestDistance(engine::GameObject* value);
+};
