@@ -22,7 +22,7 @@ using nlohmann::json;
 class AuthClientTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(EmulatorEnvironment::Ready());
+        ASSERT_TRUE(EmulatorEnvironment::Ready()) << EmulatorEnvironment::Error();
         settings.projectId = cloudtest::kProject;
         settings.apiKey = "test-api-key";
         settings.authHost = EmulatorEnvironment::AuthHost();
@@ -254,6 +254,18 @@ TEST_F(AuthClientTest, TokensNeverReachTheLog) {
         EXPECT_EQ(line.find("bad-credential-text"), std::string::npos) << line;
         EXPECT_EQ(line.find("eyJ"), std::string::npos) << line;  // no JWT of any kind
     }
+}
+
+TEST_F(AuthClientTest, SessionFileReadableByOthersIsNarrowedToTheUser) {
+    const auto file = data.Path() / net::AuthClient::kSessionFile;
+    std::ofstream(file) << R"({"userId":"u1","displayName":"Racer","providerId":"google.com","refreshToken":"r"})";
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    auto client = MakeClient(data.Path());
+    ASSERT_TRUE(client->CurrentUser().has_value());
+    EXPECT_EQ(client->CurrentUser()->displayName, "Racer");
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(AuthClientTest, UnreadableSessionFileMeansSignedOut) {

@@ -32,7 +32,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* kFirestoreJar = "/usr/lib/google-cloud-sdk/platform/cloud-firestore-emulator/cloud-firestore-emulator.jar";
+// Where the machine image's Debian package puts the jar; GRIDRACER_FIRESTORE_EMULATOR_JAR may name another.
+std::string FirestoreJar() {
+    if (const char* jar = std::getenv("GRIDRACER_FIRESTORE_EMULATOR_JAR"); jar && *jar) return jar;
+    return "/usr/lib/google-cloud-sdk/platform/cloud-firestore-emulator/cloud-firestore-emulator.jar";
+}
 
 std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user) {
     static_cast<std::string*>(user)->append(data, size * count);
@@ -221,9 +225,10 @@ bool StartAuthEmulator(Emulator& emulator, const fs::path& folder, std::string& 
 }
 
 bool StartFirestoreEmulator(Emulator& emulator, const fs::path& folder, std::string& error) {
-    if (!fs::exists(kFirestoreJar)) {
-        error = std::string("the Cloud Firestore emulator jar is missing: ") + kFirestoreJar +
-                " (Debian package google-cloud-cli-firestore-emulator)";
+    const std::string jar = FirestoreJar();
+    if (!fs::exists(jar)) {
+        error = "the Cloud Firestore emulator jar is missing: " + jar +
+                " (Debian package google-cloud-cli-firestore-emulator); the Firestore tests cannot run without it";
         return false;
     }
     const fs::path rules = fs::path(GRIDRACER_SOURCE_DIR) / "firestore.rules";
@@ -232,7 +237,7 @@ bool StartFirestoreEmulator(Emulator& emulator, const fs::path& folder, std::str
     emulator.log = folder / "firestore-emulator.log";
     const std::vector<std::string> argv = {"/usr/bin/java",
                                            "-cp",
-                                           kFirestoreJar,
+                                           jar,
                                            "com.google.cloud.datastore.emulator.firestore.CloudFirestore",
                                            "start",
                                            "--host=127.0.0.1",
@@ -430,16 +435,18 @@ EmulatorEnvironment::EmulatorEnvironment(bool auth, bool firestore) : wantAuth_(
 EmulatorEnvironment::~EmulatorEnvironment() = default;
 
 void EmulatorEnvironment::SetUp() {
+    // A failure here is kept for the tests to report: gtest would mark every test skipped
+    // after a failed global set-up, and a skipped test does not fail the run.
     folder_ = std::make_unique<TempFolder>("gridracer-emulators");
     std::string error;
     // Both are spawned first and awaited together, so their start-ups overlap.
-    if (wantAuth_ && !StartAuthEmulator(auth_, folder_->Path(), error)) FAIL() << error;
-    if (wantFirestore_ && !StartFirestoreEmulator(firestore_, folder_->Path(), error)) FAIL() << error;
+    if (wantAuth_ && !StartAuthEmulator(auth_, folder_->Path(), error)) return (void)(error_ = error);
+    if (wantFirestore_ && !StartFirestoreEmulator(firestore_, folder_->Path(), error)) return (void)(error_ = error);
     if (wantAuth_ && !WaitUntilReady(auth_, "http://" + auth_.host + "/", std::chrono::seconds(90), error)) {
-        FAIL() << "Authentication emulator: " << error;
+        return (void)(error_ = "Authentication emulator: " + error);
     }
     if (wantFirestore_ && !WaitUntilReady(firestore_, "http://" + firestore_.host + "/", std::chrono::seconds(90), error)) {
-        FAIL() << "Cloud Firestore emulator: " << error;
+        return (void)(error_ = "Cloud Firestore emulator: " + error);
     }
     authHost_ = auth_.host;
     firestoreHost_ = firestore_.host;
@@ -457,6 +464,7 @@ void EmulatorEnvironment::TearDown() {
 }
 
 bool EmulatorEnvironment::ready_ = false;
+std::string EmulatorEnvironment::error_ = "the emulators were not started";
 std::string EmulatorEnvironment::authHost_;
 std::string EmulatorEnvironment::firestoreHost_;
 

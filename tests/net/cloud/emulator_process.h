@@ -127,6 +127,8 @@ public:
 
     // True once every wanted emulator answered.
     static bool Ready() { return ready_; }
+    // Why they are not ready.
+    static const std::string& Error() { return error_; }
     // "127.0.0.1:PORT" of the running emulators.
     static const std::string& AuthHost() { return authHost_; }
     static const std::string& FirestoreHost() { return firestoreHost_; }
@@ -138,6 +140,7 @@ private:
     Emulator auth_;
     Emulator firestore_;
     static bool ready_;
+    static std::string error_;
     static std::string authHost_;
     static std::string firestoreHost_;
 };

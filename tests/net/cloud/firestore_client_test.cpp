@@ -32,7 +32,7 @@ struct Device {
 class FirestoreClientTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(EmulatorEnvironment::Ready());
+        ASSERT_TRUE(EmulatorEnvironment::Ready()) << EmulatorEnvironment::Error();
         settings.projectId = cloudtest::kProject;
         settings.apiKey = "test-api-key";
         settings.authHost = EmulatorEnvironment::AuthHost();
