@@ -142,7 +142,7 @@ const engine::Prefab& StartGatePrefab() {
         // Start slots: cars stand on the two lanes, facing into the grid.
         for (int lane = 0; lane < 2; ++lane) {
             const LaneCurveShape road = LaneCurve(kStartRoad, lane);
-            GameObject& slot = Child(gate, lane == 0 ? "Slot0" : "Slot1", Vector3(road.first.x, 0.0f, 0.02f));
+            GameObject& slot = Child(gate, lane == 0 ? "StartSlot0" : "StartSlot1", Vector3(road.first.x, 0.0f, 0.02f));
             slot.transform().SetLocalEulerAngles(Vector3(0.0f, 180.0f, 0.0f));
         }
         if (Hooks().startGate) Hooks().startGate(gate);

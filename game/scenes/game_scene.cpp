@@ -120,7 +120,7 @@ void Build(engine::Scene&) {
     GameObject& inventoryObject = Child(buildPanel, "Inventory");
     std::vector<ControlButton*> slotButtons;
     for (int slot = 0; slot < 3; ++slot) {
-        GameObject& slotObject = Child(inventoryObject, "Slot" + std::to_string(slot));
+        GameObject& slotObject = Child(inventoryObject, "ItemSlot" + std::to_string(slot));
         auto& item = slotObject.AddComponent<SlotItem>();
         slotObject.AddComponent<ControlPicture>();
         auto& button = slotObject.AddComponent<ControlButton>();

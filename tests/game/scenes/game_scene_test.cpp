@@ -1,0 +1,225 @@
+#include "game/scenes/game_scene.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/services/device.h"
+#include "game/assets/catalogue.h"
+#include "game/build/curve_bezier.h"
+#include "game/build/gates.h"
+#include "game/build/remove_track.h"
+#include "game/build/set_line_track.h"
+#include "game/build/track_object.h"
+#include "tests/game/build/build_fixture.h"
+#include "tests/game/scenes/build_player.h"
+
+using engine::GameObject;
+using engine::Vector3;
+
+namespace {
+
+constexpr int kStraight = 0, kCurveRight = 1, kCurveLeft = 3, kRampUp = 7, kRampDown = 8;
+
+struct Gates {
+    GameObject* start = nullptr;
+    GameObject* finish = nullptr;
+    int startRow = 0, finishRow = 0;
+};
+
+class GameSceneTest : public BuildTest {
+protected:
+    // Column, row and level of a world point on the grid.
+    std::array<int, 3> CellOf(const Vector3& p) {
+        GridBuild& grid = *GridBuild::Instance.Get();
+        const Vector3 o = grid.transform().position();
+        const float half = grid.SizeXZ() * 0.5f;
+        return {static_cast<int>(std::lround((p.x - (o.x - half)) / 0.1f)), static_cast<int>(std::lround((p.z - (o.z - half)) / 0.1f)),
+                static_cast<int>(std::lround((p.y - o.y) / 0.08f))};
+    }
+    Vector3 CellPoint(int column, int row, int level) {
+        GridBuild& grid = *GridBuild::Instance.Get();
+        const Vector3 o = grid.transform().position();
+        const float half = grid.SizeXZ() * 0.5f;
+        return grid.GetNearestPointOnGrid(Vector3(o.x - half + 0.1f * column, o.y + 0.08f * level, o.z - half + 0.1f * row));
+    }
+    bool Taken(int column, int row, int level) {
+        GridBuild& grid = *GridBuild::Instance.Get();
+        return grid.hadObject[static_cast<std::size_t>(grid.GetCellHasObject(CellPoint(column, row, level)))];
+    }
+    Gates FindGates() {
+        Gates gates;
+        engine::Transform* placed = GridBuild::Instance->PlacedObjects();
+        for (std::size_t i = 0; i < placed->childCount(); ++i) {
+            GameObject& g = placed->GetChild(i)->gameObject();
+            if (g.name() == "StartGate") gates.start = &g;
+            if (g.name() == "FinishGate") gates.finish = &g;
+        }
+        gates.startRow = CellOf(gates.start->transform().position())[1];
+        gates.finishRow = CellOf(gates.finish->transform().position())[1];
+        return gates;
+    }
+    // A new game of width 8 and 2 levels whose start gate is on the low-x edge and whose finish
+    // gate is on the high-x edge one row aside, both on level 0.
+    Gates NewGameWithCrossingGates() {
+        for (std::uint32_t seed = 1; seed < 20000; ++seed) {
+            TearDown();
+            SetUp();
+            GameScene(8, 2, seed);
+            Gates gates = FindGates();
+            const auto s = CellOf(gates.start->transform().position());
+            const auto f = CellOf(gates.finish->transform().position());
+            if (s[0] == 0 && f[0] == 7 && s[2] == 0 && f[2] == 0 && std::abs(s[1] - f[1]) == 1) return gates;
+        }
+        ADD_FAILURE() << "no seed gives crossing gates";
+        return {};
+    }
+};
+
+TEST_F(GameSceneTest, TrackBuiltThroughTheButtonsGivesTwoConnectedLanes) {
+    const Gates gates = NewGameWithCrossingGates();
+    ASSERT_NE(gates.start, nullptr);
+    BuildPlayer player(engine());
+    GridBuild& grid = player.grid();
+    const int zs = gates.startRow, ze = gates.finishRow;
+    const bool shiftUp = ze > zs;
+
+    // The supply's first offer, then a re-roll steered toward the first piece we want.
+    EXPECT_EQ(engine::GameObject::Find("BtnRandom")->transform().GetChild(0)->gameObject().GetComponent<ControlText>()->text, "10/10");
+    BuildPlayer::SteerNextOffer(kRampUp);
+    player.Press("BtnRandom");
+    EXPECT_EQ(player.supply().GetRandomLength(), 9);
+
+    // Take a piece and put it back: nothing changes, the supply is usable again.
+    player.TakePiece(kRampUp);
+    EXPECT_TRUE(player.controller().isBuild());
+    EXPECT_FALSE(engine::GameObject::Find("ItemSlot0") && engine::GameObject::Find("ItemSlot0")->GetComponent<ControlButton>()->interactable);
+    player.Press("BtnCancel");
+    player.Frame();
+    EXPECT_FALSE(player.controller().isBuild());
+    EXPECT_TRUE(engine::GameObject::Find("ItemSlot0")->GetComponent<ControlButton>()->interactable);
+
+    struct Step {
+        int piece;
+        int column, row;
+        float yaw;
+        int next;  // the piece the apply's new offer must hold
+    };
+    std::vector<Step> route = {
+        {kRampUp, 1, zs, 90.0f, kRampDown},
+        {kRampDown, 3, zs, 90.0f, shiftUp ? kCurveLeft : kCurveRight},
+        {shiftUp ? kCurveLeft : kCurveRight, 5, zs, 90.0f, shiftUp ? kCurveRight : kCurveLeft},
+        {shiftUp ? kCurveRight : kCurveLeft, 5, ze, shiftUp ? 0.0f : 180.0f, kStraight},
+        {kStraight, 6, ze, 90.0f, kStraight},
+    };
+    std::vector<GameObject*> pieces;
+    for (std::size_t n = 0; n < route.size(); ++n) {
+        const Step& step = route[n];
+        SCOPED_TRACE(n);
+        player.TakePiece(step.piece);
+        player.TurnTo(step.yaw);
+        if (n == 1) {
+            // First onto the ramp just placed: the fit check fails and apply places nothing.
+            player.MoveTo(2, zs, 0);
+            player.Frame();
+            auto* preview = player.controller().PreviewHolder()->GetChild(0)->gameObject().GetComponent<MeshRenderer>();
+            EXPECT_EQ(preview->materials, player.controller().matCantBuild);
+            EXPECT_FALSE(player.controller().CheckAllCellIsEmpty());
+            const std::size_t before = grid.PlacedObjects()->childCount();
+            player.Press("BtnApply");
+            player.Frame();
+            EXPECT_EQ(grid.PlacedObjects()->childCount(), before);
+            EXPECT_TRUE(player.controller().isBuild());
+            // Up and down a level on the way.
+            player.MoveTo(3, zs, 1);
+            EXPECT_NEAR(grid.gridPlane->transform().position().y, grid.gridY[1], 1e-6f);
+        }
+        player.MoveTo(step.column, step.row, 0);
+        player.Frame();
+        auto* preview = player.controller().PreviewHolder()->GetChild(0)->gameObject().GetComponent<MeshRenderer>();
+        EXPECT_EQ(preview->materials, player.controller().matCanBuild);
+        BuildPlayer::SteerNextOffer(step.next);
+        player.Press("BtnApply");
+        player.Frame();
+        EXPECT_FALSE(player.controller().isBuild());
+        engine::Transform* placed = grid.PlacedObjects();
+        GameObject& piece = placed->GetChild(placed->childCount() - 1)->gameObject();
+        EXPECT_EQ(piece.name(), catalogue::Pieces()[static_cast<std::size_t>(step.piece)].prefab.name);
+        EXPECT_TRUE(Vector3::Approx(piece.transform().position(), CellPoint(step.column, step.row, 0), 1e-6f));
+        pieces.push_back(&piece);
+    }
+
+    // Every footprint cell is taken: the ramps cover two columns on two levels.
+    for (int column : {1, 2, 3, 4}) {
+        EXPECT_TRUE(Taken(column, zs, 0)) << column;
+        EXPECT_TRUE(Taken(column, zs, 1)) << column;
+    }
+    EXPECT_TRUE(Taken(5, zs, 0));
+    EXPECT_TRUE(Taken(5, ze, 0));
+    EXPECT_TRUE(Taken(6, ze, 0));
+    EXPECT_FALSE(Taken(6, zs, 0));
+    EXPECT_FALSE(Taken(5, zs, 1));
+
+    // An extra piece off the route, taken off again with the remove tool.
+    const int offRow = zs <= 3 ? zs + 3 : zs - 3;
+    player.TakePiece(kStraight);
+    player.MoveTo(2, offRow, 0);
+    player.Press("BtnApply");
+    player.Frame();
+    EXPECT_TRUE(Taken(2, offRow, 0));
+    GameObject* extra = &grid.PlacedObjects()->GetChild(grid.PlacedObjects()->childCount() - 1)->gameObject();
+    RemoveTrack& remover = *player.supply().GetRemoveTrack();
+    auto* toggle = remover.toggleRemoveTrack.Get();
+    toggle->Tap();
+    EXPECT_TRUE(toggle->isOn());
+    player.TapAt(extra->transform().position() + Vector3(0, -0.002f, 0));
+    EXPECT_FALSE(toggle->isOn());
+    EXPECT_EQ(remover.GetRemoveLength(), 9);
+    EXPECT_EQ(toggle->transform().GetChild(0)->gameObject().GetComponent<ControlText>()->text, "9/10");
+    EXPECT_FALSE(Taken(2, offRow, 0));
+    player.Frame();
+    EXPECT_EQ(grid.PlacedObjects()->childCount(), 2u + route.size());
+
+    // The race start's part of the path: every piece registers, then the two lane walks.
+    SetLineTrack& path = *SetLineTrack::Instance.Get();
+    path.ApplyAllTrackObjects();
+    path.SetLine();
+
+    StartGate& start = *StartGate::Instance.Get();
+    std::vector<const CurveBezier*> taken;
+    for (int lane = 0; lane < 2; ++lane) {
+        SCOPED_TRACE(lane);
+        const std::vector<Vector3> points = lane == 0 ? path.GetLineChill0() : path.GetLineChill1();
+        EXPECT_EQ(start.lanes[static_cast<std::size_t>(lane)], points);
+        ASSERT_EQ(points.size(), 10u * (route.size() + 1));
+        EXPECT_LT(Vector3::Distance(points.front(), start.StartConnector(lane)->transform().position()), 1e-5f);
+        // Block k is one of the curves of the k-th piece in driving order, then the finish gate.
+        std::vector<GameObject*> order = pieces;
+        order.push_back(gates.finish);
+        float spacing = 0.0f;
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const engine::Transform* holder = order[k]->transform().GetChild(k + 1 == order.size() ? 2 : 1);
+            const CurveBezier* match = nullptr;
+            for (std::size_t c = 0; c < 2; ++c) {
+                const auto* curve = holder->GetChild(c)->gameObject().GetComponent<CurveBezier>();
+                if (std::equal(curve->positions.begin(), curve->positions.end(), points.begin() + static_cast<long>(10 * k))) match = curve;
+            }
+            ASSERT_NE(match, nullptr) << "block " << k << " is no curve of " << order[k]->name();
+            EXPECT_EQ(std::count(taken.begin(), taken.end(), match), 0);
+            taken.push_back(match);
+            for (std::size_t j = 1; j < match->positions.size(); ++j) {
+                spacing = std::max(spacing, Vector3::Distance(match->positions[j - 1], match->positions[j]));
+            }
+        }
+        for (std::size_t j = 1; j < points.size(); ++j) {
+            EXPECT_LE(Vector3::Distance(points[j - 1], points[j]), 2.0f * spacing) << "jump at point " << j;
+        }
+        // Joints between pieces close up: the last point of one curve is the first of the next.
+        for (std::size_t k = 1; k <= route.size(); ++k) EXPECT_LT(Vector3::Distance(points[10 * k - 1], points[10 * k]), 1e-5f) << k;
+        // The ramps take the lane up one level and down again.
+        EXPECT_NEAR(points[9].y - points[0].y, 0.08f, 1e-5f);
+        EXPECT_NEAR(points[19].y, points[0].y, 1e-5f);
+    }
+}
+
+}  // namespace
