@@ -1,0 +1,42 @@
+'use strict';
+// Settings of the game server, read from the environment. Every setting has a default; a value
+// that does not parse stops the server at start instead of running with a surprise.
+
+const SETTINGS = {
+  PORT: { key: 'port', def: 3000, int: true, min: 0, max: 65535 },
+  HOST: { key: 'host', def: '127.0.0.1', text: true },
+  TURN_SECONDS: { key: 'turnSeconds', def: 30, min: 0.05, max: 3600 },
+  TURN_GRACE_MS: { key: 'turnGraceMs', def: 1000, int: true, min: 0, max: 60000 },
+  REROLL_LIMIT: { key: 'rerollLimit', def: 10, int: true, min: 0, max: 1000 },
+  CHAT_MAX_CHARS: { key: 'chatMaxChars', def: 200, int: true, min: 1, max: 10000 },
+  MAX_EVENT_BYTES: { key: 'maxEventBytes', def: 8192, int: true, min: 256, max: 1 << 20 },
+  MAX_MESSAGE_BYTES: { key: 'maxMessageBytes', def: 65536, int: true, min: 1024, max: 1 << 24 },
+  EVENT_RATE: { key: 'eventRate', def: 100, min: 1, max: 100000 },
+  EVENT_BURST: { key: 'eventBurst', def: 200, int: true, min: 1, max: 100000 },
+  DROP_LOG_PER_SECOND: { key: 'dropLogPerSecond', def: 5, min: 0.1, max: 100000 },
+  JOIN_FAIL_LIMIT: { key: 'joinFailLimit', def: 10, int: true, min: 1, max: 100000 },
+  JOIN_FAIL_WINDOW_SECONDS: { key: 'joinFailWindowSeconds', def: 60, min: 0.05, max: 86400 },
+  ROOM_TTL_SECONDS: { key: 'roomTtlSeconds', def: 21600, int: true, min: 60, max: 30 * 86400 },
+  REDIS_URL: { key: 'redisUrl', def: '', text: true },
+};
+
+function parseSetting(name, spec, raw) {
+  if (raw === undefined || raw === '') return spec.def;
+  if (spec.text) return raw;
+  const v = Number(raw);
+  if (!Number.isFinite(v) || (spec.int && !Number.isInteger(v)) || v < spec.min || v > spec.max) {
+    throw new Error(`setting ${name}=${raw} is not ${spec.int ? 'a whole number' : 'a number'} in ${spec.min}..${spec.max}`);
+  }
+  return v;
+}
+
+// Settings from env, each overridable by a same-named key of `overrides` (tests pass these).
+function loadConfig(env = process.env, overrides = {}) {
+  const cfg = {};
+  for (const [name, spec] of Object.entries(SETTINGS)) {
+    cfg[spec.key] = spec.key in overrides ? overrides[spec.key] : parseSetting(name, spec, env[name]);
+  }
+  return cfg;
+}
+
+module.exports = { loadConfig, SETTINGS };

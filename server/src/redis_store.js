@@ -1,0 +1,82 @@
+'use strict';
+// Room state in Redis, shared by every server process behind the socket.io Redis adapter.
+// A room is one hash {v: version, doc: JSON}; changes are optimistic: read, change in JS,
+// then write only if the version is still the one read (a Lua check-and-set), else retry.
+
+const KEY_PREFIX = 'gridracer:';
+
+const CREATE = `
+if redis.call('EXISTS', KEYS[1]) == 1 then return 0 end
+redis.call('HSET', KEYS[1], 'v', '1', 'doc', ARGV[1])
+redis.call('PEXPIRE', KEYS[1], ARGV[2])
+return 1`;
+
+const CHECK_AND_SET = `
+local v = redis.call('HGET', KEYS[1], 'v') or ''
+if v ~= ARGV[1] then return 0 end
+if ARGV[2] == '' then
+  redis.call('DEL', KEYS[1])
+else
+  redis.call('HSET', KEYS[1], 'v', ARGV[2], 'doc', ARGV[3])
+  redis.call('PEXPIRE', KEYS[1], ARGV[4])
+end
+return 1`;
+
+const COUNT = `
+local n = redis.call('INCR', KEYS[1])
+if n == 1 then redis.call('PEXPIRE', KEYS[1], ARGV[1]) end
+return n`;
+
+const MAX_TRIES = 50;
+
+class RedisStore {
+  // `client` is a connected node-redis client; rooms idle for `ttlSeconds` expire, so a room
+  // whose process died with its sockets does not stay forever.
+  constructor(client, ttlSeconds) {
+    this.client = client;
+    this.ttlMs = String(ttlSeconds * 1000);
+  }
+
+  roomKey(code) {
+    return `${KEY_PREFIX}room:${code}`;
+  }
+
+  async create(code, doc) {
+    const r = await this.client.eval(CREATE, { keys: [this.roomKey(code)], arguments: [JSON.stringify(doc), this.ttlMs] });
+    return r === 1;
+  }
+
+  async read(code) {
+    const [v, doc] = await this.client.hmGet(this.roomKey(code), ['v', 'doc']);
+    return v ? { v, doc: JSON.parse(doc) } : { v: '', doc: null };
+  }
+
+  async get(code) {
+    return (await this.read(code)).doc;
+  }
+
+  async update(code, fn) {
+    for (let attempt = 0; attempt < MAX_TRIES; attempt++) {
+      const { v, doc: current } = await this.read(code);
+      const { doc, result } = fn(current);
+      if (doc === undefined) return result;
+      const next = doc === null ? '' : String(Number(v || 0) + 1);
+      const args = [v, next, doc === null ? '' : JSON.stringify(doc), this.ttlMs];
+      if ((await this.client.eval(CHECK_AND_SET, { keys: [this.roomKey(code)], arguments: args })) === 1) return result;
+    }
+    throw new Error('room update kept conflicting');
+  }
+
+  async countJoinFailure(address, windowMs) {
+    const key = `${KEY_PREFIX}joinfail:${address}`;
+    return this.client.eval(COUNT, { keys: [key], arguments: [String(Math.ceil(windowMs))] });
+  }
+
+  async joinFailures(address) {
+    return Number((await this.client.get(`${KEY_PREFIX}joinfail:${address}`)) ?? 0);
+  }
+
+  async close() {}
+}
+
+module.exports = { RedisStore, KEY_PREFIX };

@@ -1,0 +1,248 @@
+'use strict';
+// What each room event does to a room. Every change is a function of the stored room document
+// that returns the new document and the events to send; the server runs it through the store
+// (so two processes never apply conflicting changes) and sends the events only once stored.
+const rules = require('./rules');
+
+// Room phases: waiting for the second player, building in turns, racing, or left by a player.
+const WAITING = 'waiting';
+const BUILD = 'build';
+const RACE = 'race';
+const ABANDONED = 'abandoned';
+
+class Outcome {
+  constructor() {
+    this.emits = [];
+    this.timer = null;
+    this.refused = null;
+    this.note = null;
+  }
+
+  send(to, event, payload) {
+    this.emits.push({ to, event, payload });
+    return this;
+  }
+}
+
+const refuse = (why) => {
+  const o = new Outcome();
+  o.refused = why;
+  return { doc: undefined, result: o };
+};
+
+class RoomRules {
+  constructor({ cfg, names, rng = Math.random }) {
+    this.cfg = cfg;
+    this.names = names;
+    this.rng = rng;
+  }
+
+  newRoom(code, creatorId, { sizexz, sizey, carcolor }) {
+    const grid = this.names.grid;
+    const width = rules.clampWidth(sizexz, grid);
+    const levels = rules.clampLevels(sizey, grid);
+    const [start, finish] = rules.placeGates(this.rng, width, levels, grid);
+    return {
+      code,
+      sizexz: width,
+      sizey: levels,
+      phase: WAITING,
+      players: [this.newPlayer(creatorId, carcolor), null],
+      gates: [
+        { name: this.names.gates.start, id: rules.newObjectId(), position: start.position, rotationy: start.rotationy },
+        { name: this.names.gates.finish, id: rules.newObjectId(), position: finish.position, rotationy: finish.rotationy },
+      ],
+      stacks: rules.placeStacks(this.rng, width, levels, grid),
+      turn: { holder: -1, seq: 0, items: [0, 0, 0], spawned: false },
+      spawned: 0,
+    };
+  }
+
+  newPlayer(id, color) {
+    return { id, color, started: false, ready: false, rerolls: 0 };
+  }
+
+  // The slot of socket `id` in the room, or -1.
+  static slotOf(doc, id) {
+    if (!doc) return -1;
+    return doc.players.findIndex((p) => p && p.id === id);
+  }
+
+  static other(doc, slot) {
+    return doc.players[1 - slot];
+  }
+
+  join(id, carcolor) {
+    return (doc) => {
+      if (!doc) return refuse('unknown room code');
+      if (doc.phase !== WAITING || doc.players[1]) return refuse('room is full');
+      doc.players[1] = this.newPlayer(id, carcolor);
+      doc.phase = BUILD;
+      const o = new Outcome();
+      const size = { sizexz: doc.sizexz, sizey: doc.sizey };
+      o.send(doc.players[0].id, 'joinGame', size).send(id, 'joinGame', size);
+      return { doc, result: o };
+    };
+  }
+
+  // The gates, the cars, the stacks; the first turn once both players have their scene.
+  startGame(id) {
+    return (doc) => {
+      const slot = RoomRules.slotOf(doc, id);
+      if (slot < 0) return refuse('not in a room');
+      if (doc.phase !== BUILD) return refuse(`room is ${doc.phase}`);
+      const me = doc.players[slot];
+      if (me.started) return refuse('game already started');
+      me.started = true;
+      const o = new Outcome();
+      for (const g of doc.gates) {
+        o.send(id, 'spawnObject', {
+          name: g.name,
+          id: g.id,
+          userid: this.names.room.serverUserId,
+          position: g.position,
+          rotationy: g.rotationy,
+        });
+      }
+      o.send(id, 'startGame', {
+        isplayer: slot,
+        carcolor0: doc.players[0].color,
+        carcolor1: doc.players[1].color,
+      });
+      o.send(id, 'stackBonus', { stackposititon: doc.stacks });
+      if (doc.turn.holder < 0 && doc.players.every((p) => p && p.started)) this.grant(doc, 0, o);
+      return { doc, result: o };
+    };
+  }
+
+  // Gives the turn to `slot`: a fresh draw, the countdown, the view for the other player.
+  grant(doc, slot, o) {
+    const t = doc.turn;
+    t.holder = slot;
+    t.seq += 1;
+    t.items = rules.drawItems(this.rng, this.names.supplyGroups);
+    t.spawned = false;
+    const [item1, item2, item3] = t.items;
+    o.send(doc.players[slot].id, 'isActiveControl', { timeCd: this.cfg.turnSeconds, item1, item2, item3 });
+    const other = RoomRules.other(doc, slot);
+    if (other) o.send(other.id, 'viewItem', { item1, item2, item3 });
+    o.timer = { code: doc.code, seq: t.seq, ms: this.cfg.turnSeconds * 1000 + this.cfg.turnGraceMs };
+  }
+
+  stopTurn(doc) {
+    doc.turn.holder = -1;
+    doc.turn.seq += 1;
+  }
+
+  // The holder's checks shared by every turn event; returns the slot or a refusal text.
+  holderSlot(doc, id) {
+    const slot = RoomRules.slotOf(doc, id);
+    if (slot < 0) return 'not in a room';
+    if (doc.phase !== BUILD) return `room is ${doc.phase}`;
+    if (doc.turn.holder !== slot) return 'not the turn holder';
+    return slot;
+  }
+
+  passTurn(id) {
+    return (doc) => {
+      const slot = this.holderSlot(doc, id);
+      if (typeof slot === 'string') return refuse(slot);
+      const o = new Outcome();
+      this.grant(doc, 1 - slot, o);
+      return { doc, result: o };
+    };
+  }
+
+  // The countdown ran out on the server before the holder passed the turn.
+  turnTimedOut(seq) {
+    return (doc) => {
+      if (!doc || doc.phase !== BUILD || doc.turn.seq !== seq || doc.turn.holder < 0) return { doc: undefined, result: null };
+      const slot = doc.turn.holder;
+      const o = new Outcome();
+      o.note = `turn of ${doc.players[slot].id} ran out`;
+      // The holder's own "disableControl" would now come from a non-holder and be dropped, so
+      // the other player's view lets go of the piece in hand here.
+      o.send(doc.players[1 - slot].id, 'otherDisableControl');
+      this.grant(doc, 1 - slot, o);
+      return { doc, result: o };
+    };
+  }
+
+  reroll(id) {
+    return (doc) => {
+      const slot = this.holderSlot(doc, id);
+      if (typeof slot === 'string') return refuse(slot);
+      const me = doc.players[slot];
+      if (me.rerolls >= this.cfg.rerollLimit) return refuse('no re-rolls left');
+      me.rerolls += 1;
+      const t = doc.turn;
+      t.items = rules.drawItems(this.rng, this.names.supplyGroups);
+      const [item1, item2, item3] = t.items;
+      const o = new Outcome();
+      o.send(id, 'randomItem', { item1, item2, item3, stack: this.names.room.rerollCost });
+      o.send(RoomRules.other(doc, slot).id, 'viewItem', { item1, item2, item3 });
+      return { doc, result: o };
+    };
+  }
+
+  // One applied piece per turn: applying ends the turn, so a second spawn is not a real one.
+  spawn(id, { name, position, rotation }) {
+    return (doc) => {
+      const slot = this.holderSlot(doc, id);
+      if (typeof slot === 'string') return refuse(slot);
+      if (!this.names.pieceNames.has(name)) return refuse('name is not a piece of the catalogue');
+      if (doc.turn.spawned) return refuse('a piece was already placed this turn');
+      doc.turn.spawned = true;
+      doc.spawned += 1;
+      const payload = {
+        name,
+        id: rules.newObjectId(),
+        position,
+        rotation,
+        userid: id,
+      };
+      const o = new Outcome();
+      o.send(doc.players[0].id, 'serverSpawn', payload).send(doc.players[1].id, 'serverSpawn', payload);
+      return { doc, result: o };
+    };
+  }
+
+  setReady(id, ready) {
+    return (doc) => {
+      const slot = RoomRules.slotOf(doc, id);
+      if (slot < 0) return refuse('not in a room');
+      if (doc.phase !== BUILD) return refuse(`room is ${doc.phase}`);
+      doc.players[slot].ready = ready;
+      const stack = doc.players.filter((p) => p && p.ready).length;
+      const o = new Outcome();
+      for (const p of doc.players) o.send(p.id, 'stackReady', { stack });
+      if (stack === 2) {
+        doc.phase = RACE;
+        this.stopTurn(doc);
+        for (const p of doc.players) o.send(p.id, 'startRace');
+      }
+      return { doc, result: o };
+    };
+  }
+
+  // A leave, by event or by the socket closing. The last one out closes the room.
+  leave(id) {
+    return (doc) => {
+      const slot = RoomRules.slotOf(doc, id);
+      if (slot < 0) return { doc: undefined, result: null };
+      doc.players[slot] = null;
+      const o = new Outcome();
+      const other = RoomRules.other(doc, slot);
+      if (!other) {
+        o.note = 'room closed';
+        return { doc: null, result: o };
+      }
+      doc.phase = ABANDONED;
+      this.stopTurn(doc);
+      o.send(other.id, 'disconnected', { id });
+      return { doc, result: o };
+    };
+  }
+}
+
+module.exports = { RoomRules, WAITING, BUILD, RACE, ABANDONED };

@@ -1,0 +1,138 @@
+'use strict';
+// The offline game's placement and supply rules, mirrored so that an online room looks like
+// an offline game: grid size limits, gates on two different edges, stack counts and positions,
+// supply draws. Positions are worked out as whole cell and level indices and only turned into
+// units at the end, so the numbers on the wire are clean (0.3, not 0.30000000000000004).
+const crypto = require('node:crypto');
+
+// Nearest integer, exact halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -0.5 -> 0).
+function roundHalfEven(q) {
+  const f = Math.floor(q);
+  const d = q - f;
+  if (d < 0.5) return f;
+  if (d > 0.5) return f + 1;
+  return f % 2 === 0 ? f : f + 1;
+}
+
+// Uniform float in lo..hi; `rng` gives [0, 1).
+function uniform(rng, lo, hi) {
+  return lo + (hi - lo) * rng();
+}
+
+// Whole number in lo..hi, both ends included.
+function uniformInt(rng, lo, hi) {
+  return lo + Math.floor(rng() * (hi - lo + 1));
+}
+
+// Width as the start menu's width editor makes it: above 3 it is capped and made even, else 4.
+function clampWidth(value, grid) {
+  const a = Math.trunc(value);
+  if (!(a > grid.minWidth - 1)) return grid.minWidth;
+  let v = Math.min(a, grid.maxWidth);
+  if (v % 2 !== 0) v -= 1;
+  return v;
+}
+
+// Levels as the start menu's height editor makes them: 1 for zero or less, capped at the maximum.
+function clampLevels(value, grid) {
+  const a = Math.trunc(value);
+  if (!(a > 0)) return grid.minLevels;
+  return Math.min(a, grid.maxLevels);
+}
+
+function cellToUnits(ix, iy, iz, grid, offset = { x: 0, y: 0, z: 0 }) {
+  // Scaled to thousandths as integers first, so the division gives the nearest double.
+  const milli = (n, step, off) => Math.round(n * step * 1000 - off * 1000) / 1000;
+  return {
+    x: milli(ix, grid.cellSize, offset.x),
+    y: milli(iy, grid.levelHeight, offset.y),
+    z: milli(iz, grid.cellSize, offset.z),
+  };
+}
+
+// Gate yaw by side: each gate faces out of the grid over its own edge.
+const GATE_YAW = [-90, 90, 180, 0];
+
+// One gate cell on `side` (0 low x, 1 high x, 2 low z, 3 high z): on a level below the top one,
+// never the first cell along its edge. Draw order as offline: sides 0/1 y then z, 2/3 x then y.
+function gateCell(rng, side, width, levels) {
+  const half = width / 2;
+  const along = () => roundHalfEven(uniform(rng, -half + 1, half - 1));
+  const level = () => roundHalfEven(uniform(rng, 0, levels - 1));
+  if (side === 0 || side === 1) {
+    const iy = level();
+    return { ix: side === 0 ? -half : half - 1, iy, iz: along() };
+  }
+  const ix = along();
+  const iy = level();
+  return { ix, iy, iz: side === 2 ? -half : half - 1 };
+}
+
+const sameCell = (a, b) => a.ix === b.ix && a.iy === b.iy && a.iz === b.iz;
+
+// Start and finish gate placements relative to the grid origin. Two different sides; the one
+// case where two sides can still meet in a cell (the high x / high z corner) is drawn again,
+// since a finish gate standing in the start gate leaves no track to build.
+function placeGates(rng, width, levels, grid) {
+  const a = uniformInt(rng, 0, 3);
+  let b = uniformInt(rng, 0, 3);
+  while (b === a) b = uniformInt(rng, 0, 3);
+  const start = gateCell(rng, a, width, levels);
+  let finish = gateCell(rng, b, width, levels);
+  while (sameCell(start, finish)) finish = gateCell(rng, b, width, levels);
+  return [
+    { side: a, cell: start, position: cellToUnits(start.ix, start.iy, start.iz, grid), rotationy: GATE_YAW[a] },
+    { side: b, cell: finish, position: cellToUnits(finish.ix, finish.iy, finish.iz, grid), rotationy: GATE_YAW[b] },
+  ];
+}
+
+// How many stacks a new grid receives: levels x (width^2 / 50), integer division, at most 100.
+function stackCount(width, levels) {
+  const count = levels * Math.floor((width * width) / 50);
+  return Math.max(0, Math.min(100, count));
+}
+
+// Stack cells drawn as offline (x, then y, then z, each uniform, then snapped). The client adds
+// the stack offset (half a cell, half a level) before snapping, so each position is sent as its
+// cell less that offset: the client's sum then lands on the cell itself, far from a rounding edge.
+function placeStacks(rng, width, levels, grid) {
+  const half = width / 2;
+  const out = [];
+  for (let n = stackCount(width, levels); n > 0; n--) {
+    const ix = roundHalfEven(uniform(rng, -half + 1, half - 1));
+    const iy = roundHalfEven(uniform(rng, 0, levels - 1));
+    const iz = roundHalfEven(uniform(rng, -half + 1, half - 1));
+    out.push(cellToUnits(ix, iy, iz, grid, grid.stackOffset));
+  }
+  return out;
+}
+
+// Three catalogue indexes, one from each supply group, in slot order.
+function drawItems(rng, groups) {
+  return groups.map((g) => uniformInt(rng, g.lo, g.hi));
+}
+
+// A fresh room code from the alphabet; secure random so codes cannot be predicted.
+function newRoomCode(alphabet, length) {
+  let code = '';
+  for (let i = 0; i < length; i++) code += alphabet[crypto.randomInt(alphabet.length)];
+  return code;
+}
+
+// Object ids are unique across rooms and processes: a client's registry outlives a room.
+function newObjectId() {
+  return crypto.randomBytes(9).toString('base64url');
+}
+
+module.exports = {
+  roundHalfEven,
+  clampWidth,
+  clampLevels,
+  placeGates,
+  placeStacks,
+  stackCount,
+  drawItems,
+  newRoomCode,
+  newObjectId,
+  GATE_YAW,
+};

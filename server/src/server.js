@@ -1,0 +1,268 @@
+'use strict';
+// The game server: socket.io on an HTTP server, one handler per room event, room state in a
+// store (this process, or Redis when several processes share rooms through the Redis adapter).
+const http = require('node:http');
+const { Server } = require('socket.io');
+const { loadConfig } = require('./config');
+const { loadNames } = require('./names');
+const { stdoutLog } = require('./log');
+const { readPayload } = require('./payloads');
+const { TokenBucket } = require('./rate_limit');
+const { MemoryStore } = require('./memory_store');
+const { RedisStore } = require('./redis_store');
+const { RoomRules } = require('./room_rules');
+const { newRoomCode } = require('./rules');
+
+const CODE_TRIES = 20;
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Event names and other client-made texts are cut and quoted before they reach a log line.
+function shown(v) {
+  return JSON.stringify(String(v).slice(0, 40));
+}
+
+async function connectRedis(url, ttlSeconds, log) {
+  const { createClient } = require('redis');
+  const { createAdapter } = require('@socket.io/redis-adapter');
+  const pub = createClient({ url });
+  const sub = pub.duplicate();
+  const data = pub.duplicate();
+  for (const [name, c] of [['publish', pub], ['subscribe', sub], ['data', data]]) {
+    // The client's error text can carry the address; the line names only the connection.
+    c.on('error', (err) => log(`redis ${name} connection error: ${err.code ?? err.name}`));
+  }
+  await Promise.all([pub.connect(), sub.connect(), data.connect()]);
+  return {
+    adapter: createAdapter(pub, sub),
+    store: new RedisStore(data, ttlSeconds),
+    clients: [pub, sub, data],
+  };
+}
+
+// Starts a server; `overrides` replace settings read from `env` (tests and the benchmark).
+async function createGameServer({ env = process.env, overrides = {}, log = stdoutLog, rng } = {}) {
+  const cfg = loadConfig(env, overrides);
+  const names = loadNames();
+  const roomRules = new RoomRules({ cfg, names, rng });
+
+  let store;
+  let redis = null;
+  if (cfg.redisUrl) {
+    redis = await connectRedis(cfg.redisUrl, cfg.roomTtlSeconds, log);
+    store = redis.store;
+  } else {
+    store = new MemoryStore();
+  }
+
+  const httpServer = http.createServer((req, res) => {
+    res.writeHead(404, { 'content-type': 'text/plain' });
+    res.end('not found\n');
+  });
+  const io = new Server(httpServer, {
+    path: '/socket.io/',
+    serveClient: false,
+    maxHttpBufferSize: cfg.maxMessageBytes,
+    ...(redis ? { adapter: redis.adapter } : {}),
+  });
+
+  const timers = new Map();
+
+  function send(to, event, payload) {
+    if (!names.toClient.has(event)) throw new Error(`event ${event} is not in shared/names.json`);
+    if (payload === undefined) io.to(to).emit(event);
+    else io.to(to).emit(event, payload);
+  }
+
+  function perform(outcome) {
+    if (!outcome) return;
+    if (outcome.note) log(outcome.note);
+    for (const e of outcome.emits) send(e.to, e.event, e.payload);
+    if (outcome.timer) startTurnTimer(outcome.timer);
+  }
+
+  function startTurnTimer({ code, seq, ms }) {
+    clearTimeout(timers.get(code));
+    const handle = setTimeout(() => {
+      if (timers.get(code) === handle) timers.delete(code);
+      store
+        .update(code, roomRules.turnTimedOut(seq))
+        .then(perform)
+        .catch((err) => log(`turn countdown failed: ${err.message}`));
+    }, ms);
+    timers.set(code, handle);
+  }
+
+  io.engine.on('connection_error', (err) => log(`connection refused: ${err.message}`));
+
+  io.on('connection', (socket) => {
+    const id = socket.id;
+    const address = socket.handshake.address;
+    const events = new TokenBucket(cfg.eventRate, cfg.eventBurst);
+    // A misbehaving client must not flood the log: drop lines are limited per socket too.
+    const dropLines = new TokenBucket(cfg.dropLogPerSecond, Math.ceil(cfg.dropLogPerSecond * 2));
+    let limited = false;
+    let queue = Promise.resolve();
+    // Room membership is kept by the process that holds the socket; the room document in the
+    // store is the authority and is checked on every event.
+    const me = { code: null, left: false };
+
+    const dropped = (event, why) => {
+      if (dropLines.take()) log(`dropped ${shown(event)} from ${id}: ${why}`);
+    };
+
+    // Events of one socket run one after another, in arrival order, each to its end.
+    const enqueue = (event, fn) => {
+      queue = queue.then(fn).catch((err) => log(`error handling ${shown(event)} from ${id}: ${err.message}`));
+    };
+
+    const handlers = {
+      createGame: async (v) => {
+        if (me.code) return dropped('createGame', 'already in a room');
+        for (let i = 0; i < CODE_TRIES; i++) {
+          const code = newRoomCode(names.room.codeAlphabet, names.room.codeLength);
+          const doc = roomRules.newRoom(code, id, v);
+          if (await store.create(code, doc)) {
+            me.code = code;
+            log(`room created by ${id}, size ${doc.sizexz}x${doc.sizey}`);
+            send(id, 'sendRoomCode', { roomcode: code, sizexz: doc.sizexz, sizey: doc.sizey });
+            return;
+          }
+        }
+        log(`no free room code after ${CODE_TRIES} tries`);
+      },
+
+      joinGame: async (v) => {
+        if (me.code) return dropped('joinGame', 'already in a room');
+        if ((await store.joinFailures(address)) >= cfg.joinFailLimit) {
+          return dropped('joinGame', 'too many failed joins from this address');
+        }
+        if (v.roomcode === '') return dropped('joinGame', 'no room code');
+        const outcome = await store.update(v.roomcode, roomRules.join(id, v.carcolor));
+        if (outcome.refused) {
+          await store.countJoinFailure(address, cfg.joinFailWindowSeconds * 1000);
+          return dropped('joinGame', outcome.refused);
+        }
+        me.code = v.roomcode;
+        log(`${id} joined a room`);
+        perform(outcome);
+      },
+
+      activeControl: (v) => relay('activeControl', 'otherActiveControl', v, (p) => {
+        if (!names.pieceNames.has(p.name)) return 'name is not a piece of the catalogue';
+        return { name: p.name, userid: id };
+      }),
+      disableControl: () => relay('disableControl', 'otherDisableControl'),
+      updatePosition: (v) => relay('updatePosition', 'updatePosition', v, (p) => ({
+        id,
+        position: p.position,
+        rotationy: p.rotationy,
+      })),
+
+      startGame: () => change('startGame', (rr) => rr.startGame(id)),
+      activeOtherControl: () => change('activeOtherControl', (rr) => rr.passTurn(id)),
+      randomItem: () => change('randomItem', (rr) => rr.reroll(id)),
+      spawnObject: (v) => change('spawnObject', (rr) => rr.spawn(id, v)),
+      isReady: () => change('isReady', (rr) => rr.setReady(id, true)),
+      isUnReady: () => change('isUnReady', (rr) => rr.setReady(id, false)),
+
+      sendMessage: async (v) => {
+        if (!me.code) return dropped('sendMessage', 'not in a room');
+        const doc = await store.get(me.code);
+        const slot = RoomRules.slotOf(doc, id);
+        if (slot < 0) return dropped('sendMessage', 'not in the room');
+        const text = Array.from(v.text.trim()).slice(0, cfg.chatMaxChars).join('').trim();
+        if (text === '') return dropped('sendMessage', 'empty text');
+        send(id, 'messageSync', { from: names.chat.ownName, text });
+        const other = RoomRules.other(doc, slot);
+        if (other) send(other.id, 'messageSync', { from: names.chat.playerNames[slot], text });
+      },
+
+      // socket.io's own parser already refuses a "disconnect" event packet and closes the
+      // connection, which leaves the room below; should a packet get this far, it is the same leave.
+      disconnect: async () => {
+        await leave('left');
+        socket.disconnect(true);
+      },
+    };
+
+    // A change of the room document through the store, then its events.
+    async function change(event, make) {
+      if (!me.code) return dropped(event, 'not in a room');
+      const outcome = await store.update(me.code, make(roomRules));
+      if (outcome.refused) return dropped(event, outcome.refused);
+      perform(outcome);
+    }
+
+    // A turn holder's event passed on to the other player; the room is read, not changed.
+    async function relay(event, outEvent, v, shape) {
+      if (!me.code) return dropped(event, 'not in a room');
+      const doc = await store.get(me.code);
+      const slot = roomRules.holderSlot(doc, id);
+      if (typeof slot === 'string') return dropped(event, slot);
+      const payload = shape ? shape(v) : undefined;
+      if (typeof payload === 'string') return dropped(event, payload);
+      send(RoomRules.other(doc, slot).id, outEvent, payload);
+    }
+
+    async function leave(how) {
+      if (me.left) return;
+      me.left = true;
+      if (!me.code) return;
+      const code = me.code;
+      me.code = null;
+      log(`${id} ${how} its room`);
+      perform(await store.update(code, roomRules.leave(id)));
+    }
+
+    // Every client event passes here and stops here: none reaches socket.io's own listeners,
+    // so a client cannot raise "disconnect" or "error" on the server side by name.
+    socket.use((packet, _next) => {
+      const [event, ...rest] = packet;
+      if (!events.take()) {
+        if (!limited) log(`rate limit: dropping events from ${id}`);
+        limited = true;
+        return;
+      }
+      limited = false;
+      if (typeof event !== 'string' || !names.toServer.has(event)) return dropped(event, 'unknown event');
+      const args = rest.filter((a) => typeof a !== 'function');
+      if (JSON.stringify(args).length > cfg.maxEventBytes) return dropped(event, `payload over ${cfg.maxEventBytes} bytes`);
+      const { value, error } = readPayload(event, args[0]);
+      if (error) return dropped(event, error);
+      enqueue(event, () => handlers[event](value));
+    });
+
+    socket.on('disconnect', () => enqueue('disconnect', () => leave('dropped from')));
+    socket.emit('register', { id });
+  });
+
+  await new Promise((resolve, reject) => {
+    httpServer.once('error', reject);
+    httpServer.listen(cfg.port, cfg.host, () => {
+      httpServer.off('error', reject);
+      resolve();
+    });
+  });
+
+  return {
+    io,
+    store,
+    cfg,
+    names,
+    port: httpServer.address().port,
+    host: cfg.host,
+    async close() {
+      for (const t of timers.values()) clearTimeout(t);
+      timers.clear();
+      await new Promise((resolve) => io.close(() => resolve()));
+      // A polite QUIT, but never wait on a Redis that has gone away.
+      if (redis) {
+        await Promise.all(redis.clients.map((c) => Promise.race([c.quit(), sleep(1000)]).catch(() => {})));
+        for (const c of redis.clients) if (c.isOpen) await c.disconnect().catch(() => {});
+      }
+    },
+  };
+}
+
+module.exports = { createGameServer };

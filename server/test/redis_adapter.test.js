@@ -1,0 +1,208 @@
+'use strict';
+// Two server processes behind the socket.io Redis adapter, sharing rooms through Redis, with
+// Debian's redis-server started here on a free loopback port. Players on different processes
+// must play one room as if there were one server.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { spawn, spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const net = require('node:net');
+const os = require('node:os');
+const path = require('node:path');
+const { createClient } = require('redis');
+const { Player, room, sleep, serverSpawnPayload, playerRecord } = require('./helpers');
+
+const SERVER_DIR = path.join(__dirname, '..');
+const PASSWORD = 'pw-that-must-not-be-logged';
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const s = net.createServer();
+    s.once('error', reject);
+    s.listen(0, '127.0.0.1', () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
+  });
+}
+
+// Cleanup steps, run newest first by one hook: players, then servers, then Redis.
+function cleanupStack(t) {
+  const steps = [];
+  t.after(async () => {
+    for (const step of steps.reverse()) await step();
+  });
+  return (step) => steps.push(step);
+}
+
+// Starts redis-server in its own temp folder; resolves once it answers PING.
+async function startRedis(atEnd) {
+  const probe = spawnSync('redis-server', ['--version']);
+  if (probe.error) {
+    assert.fail('redis-server is not installed: install the Debian package redis-server (listed in scripts/packages/server-tests.txt, installed by scripts/setup)');
+  }
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'gridracer-redis-'));
+  atEnd(() => fs.rmSync(dir, { recursive: true, force: true }));
+  for (let attempt = 0; attempt < 3; attempt++) {
+    const port = await freePort();
+    const proc = spawn('redis-server', ['--port', String(port), '--bind', '127.0.0.1', '--save', '', '--appendonly', 'no',
+      '--dir', dir, '--requirepass', PASSWORD], { stdio: ['ignore', 'pipe', 'pipe'] });
+    let exited = false;
+    proc.once('exit', () => { exited = true; });
+    const url = `redis://:${PASSWORD}@127.0.0.1:${port}`;
+    for (let n = 0; n < 100 && !exited; n++) {
+      const c = createClient({ url, socket: { reconnectStrategy: false } });
+      c.on('error', () => {});
+      try {
+        await c.connect();
+        await c.ping();
+        atEnd(async () => {
+          await c.quit().catch(() => {});
+          proc.kill('SIGTERM');
+        });
+        return { url, client: c };
+      } catch {
+        await c.disconnect().catch(() => {});
+        await sleep(50);
+      }
+    }
+    proc.kill('SIGTERM');
+  }
+  assert.fail('redis-server did not start on a free loopback port');
+}
+
+// One `npm start`-style server process on a free port; its log lines are collected.
+function startServerProcess(atEnd, env) {
+  const proc = spawn(process.execPath, ['src/index.js'], {
+    cwd: SERVER_DIR,
+    env: { ...process.env, PORT: '0', HOST: '127.0.0.1', DROP_LOG_PER_SECOND: '1000', ...env },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  const lines = [];
+  const exited = new Promise((resolve) => proc.once('exit', resolve));
+  atEnd(async () => {
+    proc.kill('SIGTERM');
+    await exited;
+  });
+  return new Promise((resolve, reject) => {
+    let buf = '';
+    const onData = (chunk) => {
+      buf += chunk;
+      let i;
+      while ((i = buf.indexOf('\n')) >= 0) {
+        const line = buf.slice(0, i);
+        buf = buf.slice(i + 1);
+        lines.push(line);
+        const m = line.match(/listening on 127\.0\.0\.1:(\d+) \(rooms in Redis\)/);
+        if (m) resolve({ url: `http://127.0.0.1:${m[1]}`, lines });
+      }
+    };
+    proc.stdout.setEncoding('utf8').on('data', onData);
+    proc.stderr.setEncoding('utf8').on('data', onData);
+    proc.once('exit', (code) => reject(new Error(`server process ended with ${code}: ${lines.join(' | ')}`)));
+  });
+}
+
+test('two server processes share rooms through Redis', { timeout: 60000 }, async (t) => {
+  const atEnd = cleanupStack(t);
+  const redis = await startRedis(atEnd);
+  const env = { REDIS_URL: redis.url, TURN_SECONDS: '0.5', TURN_GRACE_MS: '50', JOIN_FAIL_LIMIT: '3' };
+  const [one, two] = await Promise.all([startServerProcess(atEnd, env), startServerProcess(atEnd, env)]);
+  const players = [];
+  const connect = async (url, opts) => {
+    const p = await Player.connect(url, opts);
+    players.push(p);
+    return p;
+  };
+  atEnd(() => players.forEach((p) => p.close()));
+  const joinVia = async (aUrl, bUrl) => {
+    const a = await connect(aUrl);
+    const b = await connect(bUrl);
+    a.emit('createGame', room(10, 3, 'AA0000'));
+    const { roomcode } = await a.next('sendRoomCode');
+    b.emit('joinGame', { roomcode, sizexz: 0, sizey: 0, carcolor: '00BB00' });
+    await a.next('joinGame');
+    await b.next('joinGame');
+    return { a, b, roomcode };
+  };
+
+  await t.test('a room created on one process is joined and played on the other', async () => {
+    const { a, b, roomcode } = await joinVia(one.url, two.url);
+    assert.equal(await redis.client.exists(`gridracer:room:${roomcode}`), 1, 'the room lives in Redis');
+    a.emit('startGame');
+    b.emit('startGame');
+    const turn = await a.next('isActiveControl');
+    const view = await b.next('viewItem');
+    assert.deepEqual([view.item1, view.item2, view.item3], [turn.item1, turn.item2, turn.item3]);
+    assert.deepEqual(a.all('spawnObject'), b.all('spawnObject'));
+    assert.deepEqual(a.all('stackBonus'), b.all('stackBonus'));
+    assert.equal(a.all('stackBonus')[0].stackposititon.length, 6);
+    assert.deepEqual(b.all('startGame'), [{ isplayer: 1, carcolor0: 'AA0000', carcolor1: '00BB00' }]);
+
+    a.emit('activeControl', { name: 'Piece2', position: { x: 0, y: 0, z: 0 }, rotation: { x: 0, y: 0, z: 0 }, userid: '' });
+    a.emit('updatePosition', playerRecord(0.3, 0.16, 0.1, 270));
+    assert.equal((await b.next('otherActiveControl')).name, 'Piece2');
+    assert.deepEqual((await b.next('updatePosition')).position, { x: 0.3, y: 0.16, z: 0.1 });
+    a.emit('spawnObject', serverSpawnPayload('Piece2', 0.3, 0.1, 270));
+    a.emit('disableControl');
+    a.emit('activeOtherControl');
+    const [sa, sb] = [await a.next('serverSpawn'), await b.next('serverSpawn')];
+    assert.deepEqual(sa, sb);
+    await b.next('otherDisableControl');
+    await b.next('isActiveControl');
+    // b's countdown runs out on whichever process gave the turn; a gets it back.
+    await a.next('isActiveControl', 5000);
+
+    a.emit('sendMessage', { from: '', text: 'across' });
+    assert.deepEqual(await b.next('messageSync'), { from: 'Player 1', text: 'across' });
+    b.close();
+    assert.deepEqual(await a.next('disconnected'), { id: b.id });
+    a.close();
+    for (let n = 0; n < 100 && (await redis.client.exists(`gridracer:room:${roomcode}`)); n++) await sleep(20);
+    assert.equal(await redis.client.exists(`gridracer:room:${roomcode}`), 0, 'the emptied room is gone');
+  });
+
+  await t.test('players readying at once on two processes both count', async () => {
+    const rooms = await Promise.all(Array.from({ length: 8 }, () => joinVia(one.url, two.url)));
+    for (const { a, b } of rooms) {
+      a.emit('startGame');
+      b.emit('startGame');
+    }
+    await Promise.all(rooms.map(({ b }) => b.next('viewItem')));
+    for (const { a, b } of rooms) {
+      a.emit('isReady');
+      b.emit('isReady');
+    }
+    await Promise.all(rooms.flatMap(({ a, b }) => [a.next('startRace'), b.next('startRace')]));
+    for (const { a } of rooms) assert.deepEqual(a.all('stackReady').map((s) => s.stack).sort(), [1, 2]);
+  });
+
+  await t.test('failed joins are counted per address across processes', async () => {
+    const a = await connect(one.url, { localAddress: '127.0.0.3' });
+    a.emit('createGame', room());
+    const { roomcode } = await a.next('sendRoomCode');
+    const g1 = await connect(one.url, { localAddress: '127.0.0.4' });
+    const g2 = await connect(two.url, { localAddress: '127.0.0.4' });
+    const join = (p, code) => p.emit('joinGame', { roomcode: code, sizexz: 0, sizey: 0, carcolor: 'FFFFFF' });
+    join(g1, 'AAAAAA');
+    join(g1, 'BBBBBB');
+    join(g2, 'CCCCCC');
+    const waitLine = async (lines, text) => {
+      for (let n = 0; n < 300 && !lines.some((l) => l.includes(text)); n++) await sleep(10);
+      assert.ok(lines.some((l) => l.includes(text)), text);
+    };
+    await waitLine(one.lines, `dropped "joinGame" from ${g1.id}: unknown room code`);
+    await waitLine(two.lines, `dropped "joinGame" from ${g2.id}: unknown room code`);
+    await sleep(50);
+    join(g2, roomcode);
+    await waitLine(two.lines, `dropped "joinGame" from ${g2.id}: too many failed joins from this address`);
+    assert.deepEqual(g2.all('joinGame'), []);
+  });
+
+  await t.test('no process logs the Redis password, a room code or a chat text', async () => {
+    const all = one.lines.concat(two.lines);
+    assert.ok(all.length > 10);
+    for (const line of all) assert.ok(!line.includes(PASSWORD), line);
+    for (const line of all) assert.doesNotMatch(line, /across/);
+  });
+});
