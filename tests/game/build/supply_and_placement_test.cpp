@@ -1,0 +1,196 @@
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/services/device.h"
+#include "game/assets/catalogue.h"
+#include "game/build/inventory_game.h"
+#include "game/build/item_build.h"
+#include "game/build/remove_track.h"
+#include "game/build/slot_item.h"
+#include "game/build/spawn_random_object.h"
+#include "game/build/track_object.h"
+#include "game/build/ui_controls.h"
+#include "tests/game/build/build_fixture.h"
+
+using engine::GameObject;
+using engine::Quaternion;
+using engine::Vector3;
+
+namespace {
+
+using SupplyTest = BuildTest;
+
+std::string CounterOf(const engine::Component& control) {
+    return control.transform().GetChild(0)->gameObject().GetComponent<ControlText>()->text;
+}
+
+std::array<int, 3> Offer(InventoryGame& supply) {
+    std::array<int, 3> ids{};
+    for (int s = 0; s < 3; ++s) ids[static_cast<std::size_t>(s)] = supply.transform().GetChild(static_cast<std::size_t>(s))->gameObject().GetComponent<SlotItem>()->idItem;
+    return ids;
+}
+
+TEST_F(SupplyTest, OffersOnePieceOfEachGroupAndClampsLoadedOffers) {
+    GameScene(8, 1, 11);
+    InventoryGame& supply = *InventoryGame::Instance.Get();
+    for (int n = 0; n < 200; ++n) {
+        const auto ids = Offer(supply);
+        EXPECT_EQ(ids, supply.randomItemsIndex);
+        EXPECT_TRUE(ids[0] >= 0 && ids[0] <= 1);
+        EXPECT_TRUE(ids[1] >= 2 && ids[1] <= 4);
+        EXPECT_TRUE(ids[2] >= 5 && ids[2] <= 10);
+        EXPECT_EQ(supply.transform().GetChild(2)->gameObject().GetComponent<ControlPicture>()->sprite,
+                  catalogue::Pieces()[static_cast<std::size_t>(ids[2])].img);
+        supply.SpawnRandomItem();
+    }
+    supply.SetItemActive(5, 0, 12);
+    EXPECT_EQ(Offer(supply), (std::array<int, 3>{1, 2, 10}));
+}
+
+TEST_F(SupplyTest, TenRerollsThenTheCounterStaysAtZero) {
+    GameScene(8, 1, 12);
+    InventoryGame& supply = *InventoryGame::Instance.Get();
+    ControlButton& reroll = *supply.btnRandom.Get();
+    EXPECT_EQ(CounterOf(reroll), "10/10");
+    for (int n = 0; n < 10; ++n) reroll.Press();
+    EXPECT_EQ(CounterOf(reroll), "0/10");
+    const auto offer = Offer(supply);
+    const int haptics = engine::Haptics::played();
+    reroll.Press();
+    EXPECT_EQ(supply.GetRandomLength(), 0);
+    EXPECT_EQ(Offer(supply), offer);
+    EXPECT_EQ(engine::Haptics::played(), haptics + 1);
+}
+
+TEST_F(SupplyTest, TenRemovalsLockTheToggleAndALoadedCountUnlocksMore) {
+    GameScene(8, 1, 13);
+    RemoveTrack& remover = *InventoryGame::Instance->GetRemoveTrack();
+    ControlToggle& toggle = *remover.toggleRemoveTrack.Get();
+    EXPECT_EQ(CounterOf(toggle), "10/10");
+    remover.SetRemoveLength(0);
+    toggle.Tap();
+    EXPECT_FALSE(toggle.isOn());
+    EXPECT_FALSE(toggle.interactable);
+    EXPECT_EQ(CounterOf(toggle), "0/10");
+    // A loaded save with three removals left, in a fresh scene.
+    TearDown();
+    SetUp();
+    GameScene(8, 1, 13);
+    RemoveTrack& loaded = *InventoryGame::Instance->GetRemoveTrack();
+    loaded.SetRemoveLength(3);
+    EXPECT_EQ(CounterOf(*loaded.toggleRemoveTrack.Get()), "3/10");
+    loaded.toggleRemoveTrack->Tap();
+    EXPECT_TRUE(loaded.toggleRemoveTrack->isOn());
+    // A press on a slot switches remove mode off again.
+    GameObject::Find("ItemSlot0")->GetComponent<ControlButton>()->Press();
+    EXPECT_FALSE(loaded.toggleRemoveTrack->isOn());
+}
+
+TEST_F(SupplyTest, StackCountsPerGridSize) {
+    struct Case {
+        int width, levels, stacks;
+    };
+    for (const Case& c : {Case{4, 1, 0}, Case{6, 3, 0}, Case{8, 1, 1}, Case{8, 3, 3}, Case{16, 1, 5}, Case{20, 2, 16}, Case{20, 3, 24}}) {
+        SCOPED_TRACE(c.width * 10 + c.levels);
+        TearDown();
+        SetUp();
+        GridBuild& grid = GameScene(c.width, c.levels, 21);
+        EXPECT_EQ(grid.GetComponent<SpawnRandomObject>()->lengthStack, c.stacks);
+        ASSERT_EQ(grid.StackContainer()->childCount(), static_cast<std::size_t>(c.stacks));
+        int taken = 0;
+        for (bool t : grid.hadObject) taken += t;
+        EXPECT_EQ(taken, 2);  // stacks take no cell; only the gates do
+        for (std::size_t i = 0; i < grid.StackContainer()->childCount(); ++i) {
+            const Vector3 p = grid.StackContainer()->GetChild(i)->position();
+            EXPECT_TRUE(Vector3::Approx(grid.GetNearestPointOnGrid(p), p, 1e-6f));
+            EXPECT_LT(p.y, 0.02f + grid.SizeY() - 0.04f);
+        }
+    }
+}
+
+using PlacementTest = BuildTest;
+
+TEST_F(PlacementTest, DirectionStepsFollowTheCameraHeading) {
+    GameScene(8, 3, 1);
+    ItemBuild& controller = *ItemBuild::Instance.Get();
+    controller.MoveToNewPosition(Vector3(0, 0, 0.1f));
+    EXPECT_TRUE(Vector3::Approx(controller.moveToPosition(), Vector3(0, 0.02f, 0.1f), 1e-6f));
+    controller.cameraVelocity->transform().SetRotation(Quaternion(0, std::sqrt(0.5f), 0, std::sqrt(0.5f)));
+    controller.MoveToNewPosition(Vector3(0, 0, 0.1f));
+    EXPECT_TRUE(Vector3::Approx(controller.moveToPosition(), Vector3(0.1f, 0.02f, 0), 1e-6f));
+    // Up from the top usable level: the target lies a level higher, the controller stops.
+    controller.cameraVelocity->transform().SetRotation(Quaternion::identity());
+    controller.transform().SetPosition(Vector3(0, 0.02f + 0.16f, 0));
+    controller.MoveObjectUp();
+    EXPECT_NEAR(controller.moveToPosition().y, 0.02f + 0.24f, 1e-6f);
+    Frame(60);
+    EXPECT_NEAR(controller.transform().position().y, 0.02f + 0.16f, 1e-6f);
+}
+
+TEST_F(PlacementTest, ApplyWhileGlidingSettlesOnTheTargetCell) {
+    GridBuild& grid = GameScene(8, 2, 1);
+    ItemBuild& controller = *ItemBuild::Instance.Get();
+    InventoryGame::Instance->SetItemActive(0, 2, 5);
+    GameObject::Find("ItemSlot1")->GetComponent<ControlButton>()->Press();  // StraightLong, two cells
+    Frame();
+    controller.RotationObjectLeft();
+    controller.MoveToNewPosition(Vector3(0.1f, 0, 0));
+    Frame(2);  // half way between two cells and still turning
+    ASSERT_GT(Vector3::Distance(controller.transform().position(), controller.moveToPosition()), 0.02f);
+    const int before = static_cast<int>(std::count(grid.hadObject.begin(), grid.hadObject.end(), true));
+    controller.OnButtonApply();
+    EXPECT_FALSE(controller.isBuild());
+    GameObject& piece = grid.PlacedObjects()->GetChild(grid.PlacedObjects()->childCount() - 1)->gameObject();
+    EXPECT_TRUE(Vector3::Approx(piece.transform().position(), Vector3(0.1f, 0.02f, 0), 1e-6f));
+    EXPECT_FALSE(grid.hadObject[0]);
+    EXPECT_EQ(std::count(grid.hadObject.begin(), grid.hadObject.end(), true), before + 2);
+    // Turned by 90 degrees, the second cell lies along +x.
+    EXPECT_TRUE(grid.hadObject[static_cast<std::size_t>(grid.GetCellHasObject(Vector3(0.2f, 0.02f, 0)))]);
+    EXPECT_TRUE(grid.hadObject[static_cast<std::size_t>(grid.GetCellHasObject(Vector3(0.1f, 0.02f, 0)))]);
+}
+
+TEST_F(PlacementTest, FootprintsTurnWithThePieceAndRemovalFreesSharedCells) {
+    GridBuild& grid = GameScene(8, 2, 1);
+    const auto& pieces = catalogue::Pieces();
+    auto taken = [&](const Vector3& p) { return static_cast<bool>(grid.hadObject[static_cast<std::size_t>(grid.GetCellHasObject(p))]); };
+    // StraightLong (cell2: its cell and one along +z) turned by -90: the second cell is at -x.
+    grid.SetTrackObject(pieces[2].prefab, Vector3(0, 0.02f, 0), Quaternion::Euler(0, -90, 0));
+    EXPECT_TRUE(taken(Vector3(0, 0.02f, 0)));
+    EXPECT_TRUE(taken(Vector3(-0.1f, 0.02f, 0)));
+    EXPECT_FALSE(taken(Vector3(0, 0.02f, 0.1f)));
+    // RampUp (cell4) reaches one level up.
+    grid.SetTrackObject(pieces[7].prefab, Vector3(0.2f, 0.02f, 0), Quaternion::identity());
+    for (const Vector3& p : {Vector3(0.2f, 0.02f, 0), Vector3(0.2f, 0.02f, 0.1f), Vector3(0.2f, 0.1f, 0), Vector3(0.2f, 0.1f, 0.1f)}) EXPECT_TRUE(taken(p)) << p;
+    // A gate marks exactly its one cell.
+    const int before = static_cast<int>(std::count(grid.hadObject.begin(), grid.hadObject.end(), true));
+    grid.SetTrackObject(catalogue::FinishGatePrefab(), Vector3(-0.2f, 0.02f, -0.2f), Quaternion::identity());
+    EXPECT_EQ(std::count(grid.hadObject.begin(), grid.hadObject.end(), true), before + 1);
+    // Two pieces sharing a cell: removing one frees it.
+    grid.SetTrackObject(pieces[0].prefab, Vector3(0, 0.02f, 0), Quaternion::identity());
+    TrackObject* straight = grid.PlacedObjects()->GetChild(grid.PlacedObjects()->childCount() - 1)->gameObject().GetComponent<TrackObject>();
+    grid.RemoveTrackObject(*straight);
+    EXPECT_FALSE(taken(Vector3(0, 0.02f, 0)));
+    EXPECT_TRUE(taken(Vector3(-0.1f, 0.02f, 0)));
+    const std::size_t count = grid.PlacedObjects()->childCount();
+    Frame();
+    EXPECT_EQ(grid.PlacedObjects()->childCount(), count - 1);
+}
+
+TEST_F(PlacementTest, CancelChangesNoCellAndRestoresTheSupply) {
+    GridBuild& grid = GameScene(8, 1, 2);
+    const auto cells = grid.hadObject;
+    GameObject::Find("ItemSlot2")->GetComponent<ControlButton>()->Press();
+    Frame();
+    EXPECT_FALSE(InventoryGame::Instance->btnRandom->interactable);
+    EXPECT_FALSE(GameObject::Find("BtnStartRace"));
+    EXPECT_TRUE(grid.PlacementDisplay()->gameObject().activeSelf());
+    GameObject::Find("BtnCancel")->GetComponent<ControlButton>()->Press();
+    Frame();
+    EXPECT_EQ(grid.hadObject, cells);
+    EXPECT_TRUE(InventoryGame::Instance->btnRandom->interactable);
+    EXPECT_TRUE(GameObject::Find("BtnStartRace"));
+    EXPECT_FALSE(grid.PlacementDisplay()->gameObject().activeSelf());
+    EXPECT_EQ(ItemBuild::Instance->PreviewHolder()->childCount(), 0u);
+}
+
+}  // namespace
