@@ -43,10 +43,10 @@ std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user)
     return size * count;
 }
 
-std::string LogTail(const fs::path& log) {
+std::string LogTail(const fs::path& log, std::size_t most = 2000) {
     std::ifstream in(log);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.size() > 2000) text = text.substr(text.size() - 2000);
+    if (text.size() > most) text = text.substr(text.size() - most);
     return text;
 }
 
@@ -112,19 +112,22 @@ TempFolder::~TempFolder() {
 }
 
 int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof(address);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    // Drawn below the kernel's ephemeral range (32768 and up), so that the many outgoing
+    // connections of parallel tests cannot take the port between this check and the
+    // emulator's bind. Start-up still retries with new ports when one was taken.
+    static std::mt19937 engine{std::random_device{}()};
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const int port = 20000 + static_cast<int>(engine() % 12000);
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
         ::close(fd);
-        return 0;
+        if (free) return port;
     }
-    ::close(fd);
-    return ntohs(address.sin_port);
+    return 0;
 }
 
 ChildProcess::~ChildProcess() { Stop(); }
@@ -252,14 +255,16 @@ bool StartFirestoreEmulator(Emulator& emulator, const fs::path& folder, std::str
     return true;
 }
 
-bool WaitUntilReady(Emulator& emulator, const std::string& url, std::chrono::seconds limit, std::string& error) {
+bool WaitUntilReady(Emulator& emulator, const std::string& url, const std::string& readyLine, std::chrono::seconds limit,
+                    std::string& error) {
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < limit) {
         if (!emulator.process.Running()) {
             error = "emulator exited during start-up; its log:\n" + LogTail(emulator.log);
             return false;
         }
-        if (HttpCall("GET", url, "", {}) == 200) {
+        // The answer must come from our process: its own log says it is listening.
+        if (HttpCall("GET", url, "", {}) == 200 && LogTail(emulator.log, 1 << 20).find(readyLine) != std::string::npos) {
             emulator.startup =
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - emulator.spawned);
             return true;
@@ -438,15 +443,26 @@ void EmulatorEnvironment::SetUp() {
     // A failure here is kept for the tests to report: gtest would mark every test skipped
     // after a failed global set-up, and a skipped test does not fail the run.
     folder_ = std::make_unique<TempFolder>("gridracer-emulators");
-    std::string error;
-    // Both are spawned first and awaited together, so their start-ups overlap.
-    if (wantAuth_ && !StartAuthEmulator(auth_, folder_->Path(), error)) return (void)(error_ = error);
-    if (wantFirestore_ && !StartFirestoreEmulator(firestore_, folder_->Path(), error)) return (void)(error_ = error);
-    if (wantAuth_ && !WaitUntilReady(auth_, "http://" + auth_.host + "/", std::chrono::seconds(90), error)) {
-        return (void)(error_ = "Authentication emulator: " + error);
-    }
-    if (wantFirestore_ && !WaitUntilReady(firestore_, "http://" + firestore_.host + "/", std::chrono::seconds(90), error)) {
-        return (void)(error_ = "Cloud Firestore emulator: " + error);
+    // A port can still be taken by another process between our check and the emulator's
+    // bind; the emulator then exits at once and is started again on new ports.
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        std::string error;
+        bool authUp = !wantAuth_ || auth_.process.Running();
+        bool firestoreUp = !wantFirestore_ || firestore_.process.Running();
+        // Both are spawned first and awaited together, so their start-ups overlap.
+        if (!authUp && !StartAuthEmulator(auth_, folder_->Path(), error)) return (void)(error_ = error);
+        if (!firestoreUp && !StartFirestoreEmulator(firestore_, folder_->Path(), error)) return (void)(error_ = error);
+        if (!authUp) {
+            authUp = WaitUntilReady(auth_, "http://" + auth_.host + "/", "All emulators ready", std::chrono::seconds(90), error);
+            if (!authUp) error_ = "Authentication emulator: " + error;
+        }
+        if (!firestoreUp) {
+            firestoreUp = WaitUntilReady(firestore_, "http://" + firestore_.host + "/", "Dev App Server is now running",
+                                         std::chrono::seconds(90), error);
+            if (!firestoreUp) error_ = "Cloud Firestore emulator: " + error;
+        }
+        if (authUp && firestoreUp) break;
+        if (attempt == 3) return;
     }
     authHost_ = auth_.host;
     firestoreHost_ = firestore_.host;

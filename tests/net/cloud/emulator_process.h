@@ -65,11 +65,13 @@ struct Emulator {
 };
 
 // Starts the Authentication emulator (firebase-tools, emulators:start --only auth) in `folder`
-// and the Firestore emulator jar with the project's firestore.rules, both at once, and waits
-// until both answer. `error` explains what is missing when a start fails.
+// or the Firestore emulator jar with the project's firestore.rules, without waiting.
+// `error` explains what is missing when a start fails.
 bool StartAuthEmulator(Emulator& emulator, const std::filesystem::path& folder, std::string& error);
 bool StartFirestoreEmulator(Emulator& emulator, const std::filesystem::path& folder, std::string& error);
-bool WaitUntilReady(Emulator& emulator, const std::string& url, std::chrono::seconds limit, std::string& error);
+// Waits until the emulator answers `url` and its log holds `readyLine`.
+bool WaitUntilReady(Emulator& emulator, const std::string& url, const std::string& readyLine, std::chrono::seconds limit,
+                    std::string& error);
 
 // Synchronous HTTP for test set-up (not the code under test): returns the status, fills `body`.
 long HttpCall(const std::string& method, const std::string& url, const std::string& body,
