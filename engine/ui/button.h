@@ -1,0 +1,4 @@
+#pragma once
+
+// Button lives with its base class.
+#include "engine/ui/selectable.h"

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/ui/event.h"
+#include "engine/ui/pointer_handler.h"
+
+namespace engine::ui {
+
+// A control the player can operate. A control that is not interactable still catches the
+// pointer through its graphic (it stays on screen, greyed out) but does nothing.
+class Selectable : public Component, public PointerHandler {
+public:
+    bool interactable = true;
+
+    // Interactable, enabled and active in the hierarchy.
+    bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
+
+    // The event system's current control changed to (OnSelect) or away from (OnDeselect) this one.
+    virtual void OnSelect() {}
+    virtual void OnDeselect() {}
+};
+
+// A push button: a click runs onClick's listeners.
+class Button : public Selectable {
+public:
+    Event<> onClick;
+
+    // What a click does, also for code that presses the button directly.
+    void Press() {
+        if (IsInteractable()) onClick.Invoke();
+    }
+    void OnPointerClick(const PointerEventData&) override { Press(); }
+};
+
+}  // namespace engine::ui
