@@ -35,6 +35,11 @@ bool CatchesPointer(const GameObject& object) {
     return false;
 }
 
+float DistanceToCamera(const Canvas& canvas) {
+    const Camera* camera = canvas.eventCamera();
+    return camera ? Vector3::Distance(camera->transform().position(), canvas.transform().position()) : 0.0f;
+}
+
 }  // namespace
 
 EventSystem::EventSystem() {
@@ -73,6 +78,11 @@ GameObject* EventSystem::RaycastTopmost(const Vector2& screenPoint) const {
     std::sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         if (a->worldSpace != b->worldSpace) return a->worldSpace;
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        // Panels in the scene hide those behind them: the farther one is drawn first.
+        if (a->worldSpace) {
+            const float da = DistanceToCamera(*a), db = DistanceToCamera(*b);
+            if (da != db) return da > db;
+        }
         return a->enableSequence() < b->enableSequence();
     });
     GameObject* top = nullptr;

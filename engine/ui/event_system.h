@@ -20,7 +20,8 @@ class Selectable;
 // the start of every frame, right after input is read: a press goes to the topmost handler
 // under the pointer, moves while pressed are drags, and a release over the object that took
 // the press is a click. Canvases with a higher sortingOrder lie above lower ones (screen-space
-// canvases above world-space ones), later siblings above earlier ones, children above parents.
+// canvases above world-space ones, and nearer world-space canvases above farther ones), later
+// siblings above earlier ones, children above parents.
 class EventSystem : public EngineModule {
 public:
     EventSystem();

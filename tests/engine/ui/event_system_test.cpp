@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/camera/camera.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
@@ -195,6 +196,35 @@ TEST_F(EventSystemTest, ListenerDestroyingItsButtonIsSafe) {
     EXPECT_EQ(canvasObject->transform().childCount(), 0u);
     Click({50, 50});
     EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EventSystemTest, WorldSpaceCardsAreClickedThroughTheCameraNearestFirst) {
+    auto& cameraObject = GameObject::Create("Camera");
+    cameraObject.SetTag("MainCamera");
+    cameraObject.AddComponent<Camera>();
+    int near = 0, far = 0;
+    // The farther card is switched on last, so only the distance can put the near one on top.
+    for (auto [z, counter] : {std::pair<float, int*>{5, &near}, std::pair<float, int*>{8, &far}}) {
+        auto& cardObject = GameObject::Create("Card");
+        cardObject.transform().SetPosition({0, 0, z});
+        auto& card = cardObject.AddComponent<Canvas>();
+        card.worldSpace = true;
+        card.size = {2, 2};
+        auto& face = GameObject::Create("Face", &cardObject.transform());
+        face.AddComponent<RectTransform>().sizeDelta = {2, 2};
+        face.AddComponent<Image>();
+        face.AddComponent<Button>().onClick.AddListener([counter] { ++*counter; });
+    }
+    Click({500, 250});
+    EXPECT_EQ(near, 1);
+    EXPECT_EQ(far, 0);
+    Click({5, 5});
+    EXPECT_EQ(near, 1);
+    EXPECT_EQ(far, 0);
 }
 
 }  // namespace
