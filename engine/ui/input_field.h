@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/object.h"
+#include "engine/ui/event.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/ui/event.h"
 #include "engine/ui/pointer_handler.h"
 
 namespace engine::ui {
@@ -18,18 +17,6 @@ public:
     // The event system's current control changed to (OnSelect) or away from (OnDeselect) this one.
     virtual void OnSelect() {}
     virtual void OnDeselect() {}
-};
-
-// A push button: a click runs onClick's listeners.
-class Button : public Selectable {
-public:
-    Event<> onClick;
-
-    // What a click does, also for code that presses the button directly.
-    void Press() {
-        if (IsInteractable()) onClick.Invoke();
-    }
-    void OnPointerClick(const PointerEventData&) override { Press(); }
 };
 
 }  // namespace engine::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ui/event.h"
 #include "engine/ui/selectable.h"
 
 namespace engine::ui {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/ui/event.h"
 #include "engine/ui/selectable.h"
 
 namespace engine::ui {

@@ -3,7 +3,7 @@
 #include "engine/camera/camera.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
-#include "engine/ui/selectable.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "ui_fixture.h"
 
