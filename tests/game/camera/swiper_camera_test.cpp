@@ -140,4 +140,18 @@ TEST_F(SwiperCameraTest, ASecondFingerDownOutsideThePanelDoesNotZoom) {
     ExpectPivot(20.0f, 29.9f);
 }
 
+TEST_F(SwiperCameraTest, ASecondFingerDownLaterWhileTheFirstIsInsideZooms) {
+    Down(0, {100.0f, 1000.0f});
+    Frame();
+    Hold(0, {100.0f, 1000.0f}, 2);
+    Down(1, {400.0f, 1000.0f});
+    Frame();
+    EXPECT_TRUE(swiper_->isZoom);
+    Move(0, {90.0f, 1000.0f});
+    Move(1, {410.0f, 1000.0f});
+    Frame();
+    EXPECT_FLOAT_EQ(camera_->fieldOfView, 59.0f);
+    ExpectPivot(20.0f, 30.0f);
+}
+
 }  // namespace

@@ -184,4 +184,19 @@ TEST_F(TouchControlTest, SpreadTwoFingersThenLiftOneDoesNotSpinThePivot) {
     ExpectUnturned();
 }
 
+// The search for the first finger runs every frame: with a touch area, a second finger that
+// goes down in a later frame becomes the turning finger instead of starting a zoom.
+TEST_F(TouchControlTest, ASecondFingerDownLaterTakesOverTheTurn) {
+    Build(1080, 1080);
+    Down(0, {100.0f, 500.0f});
+    Frame();
+    Down(1, {300.0f, 500.0f});
+    Frame();
+    EXPECT_EQ(control_->minTouchIndex, 1);
+    EXPECT_FALSE(control_->isZoom);
+    HoldBoth({100.0f, 500.0f}, {300.0f, 400.0f}, 3);
+    ExpectPivot(1.2f, 0.0f);
+    EXPECT_FLOAT_EQ(camera_->fieldOfView, 60.0f);
+}
+
 }  // namespace
