@@ -4,6 +4,10 @@ const { createGameServer } = require('./server');
 const { stdoutLog } = require('./log');
 
 async function main() {
+  // A log reader that went away (a closed pipe) must not take the game down with it.
+  process.stdout.on('error', (err) => {
+    if (err.code !== 'EPIPE') throw err;
+  });
   const server = await createGameServer({ log: stdoutLog });
   stdoutLog(`listening on ${server.host}:${server.port} (rooms ${server.cfg.redisUrl ? 'in Redis' : 'in this process'})`);
   let closing = false;

@@ -68,10 +68,13 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
 
   const timers = new Map();
 
+  // A socket of this process is sent to directly; any other goes through the adapter, which
+  // with Redis finds the process that holds it. The direct way spares the Redis round.
   function send(to, event, payload) {
     if (!names.toClient.has(event)) throw new Error(`event ${event} is not in shared/names.json`);
-    if (payload === undefined) io.to(to).emit(event);
-    else io.to(to).emit(event, payload);
+    const target = io.sockets.sockets.get(to) ?? io.to(to);
+    if (payload === undefined) target.emit(event);
+    else target.emit(event, payload);
   }
 
   function perform(outcome) {

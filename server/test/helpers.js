@@ -3,6 +3,11 @@
 const { io: connectClient } = require('socket.io-client');
 const { createGameServer } = require('../src/server');
 const { memoryLog } = require('../src/log');
+const { loadNames } = require('../src/names');
+
+const NAMES = loadNames();
+// Catalogue names by index, as the game's supply numbers them.
+const piece = (index) => NAMES.pieces[index].name;
 
 const WAIT_MS = 3000;
 
@@ -129,7 +134,7 @@ async function waitForLog(log, text, timeout = WAIT_MS) {
   }
 }
 
-const serverSpawnPayload = (name = 'Piece3', x = 0.2, z = -0.1, yaw = 90) => ({
+const serverSpawnPayload = (name = piece(3), x = 0.2, z = -0.1, yaw = 90) => ({
   name,
   position: { x, y: 0, z },
   rotation: { x: 0, y: yaw, z: 0 },
@@ -145,4 +150,4 @@ const playerRecord = (x, y, z, rotationy) => ({
   hp: 0,
 });
 
-module.exports = { startServer, Player, room, joinedRoom, roomInGame, sleep, waitForLog, serverSpawnPayload, playerRecord };
+module.exports = { NAMES, piece, startServer, Player, room, joinedRoom, roomInGame, sleep, waitForLog, serverSpawnPayload, playerRecord };

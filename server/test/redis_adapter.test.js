@@ -10,7 +10,7 @@ const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
 const { createClient } = require('redis');
-const { Player, room, sleep, serverSpawnPayload, playerRecord } = require('./helpers');
+const { piece, Player, room, sleep, serverSpawnPayload, playerRecord } = require('./helpers');
 
 const SERVER_DIR = path.join(__dirname, '..');
 const PASSWORD = 'pw-that-must-not-be-logged';
@@ -139,11 +139,11 @@ test('two server processes share rooms through Redis', { timeout: 60000 }, async
     assert.equal(a.all('stackBonus')[0].stackposititon.length, 6);
     assert.deepEqual(b.all('startGame'), [{ isplayer: 1, carcolor0: 'AA0000', carcolor1: '00BB00' }]);
 
-    a.emit('activeControl', { name: 'Piece2', position: { x: 0, y: 0, z: 0 }, rotation: { x: 0, y: 0, z: 0 }, userid: '' });
+    a.emit('activeControl', { name: piece(2), position: { x: 0, y: 0, z: 0 }, rotation: { x: 0, y: 0, z: 0 }, userid: '' });
     a.emit('updatePosition', playerRecord(0.3, 0.16, 0.1, 270));
-    assert.equal((await b.next('otherActiveControl')).name, 'Piece2');
+    assert.equal((await b.next('otherActiveControl')).name, piece(2));
     assert.deepEqual((await b.next('updatePosition')).position, { x: 0.3, y: 0.16, z: 0.1 });
-    a.emit('spawnObject', serverSpawnPayload('Piece2', 0.3, 0.1, 270));
+    a.emit('spawnObject', serverSpawnPayload(piece(2), 0.3, 0.1, 270));
     a.emit('disableControl');
     a.emit('activeOtherControl');
     const [sa, sb] = [await a.next('serverSpawn'), await b.next('serverSpawn')];

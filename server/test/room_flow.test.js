@@ -2,7 +2,7 @@
 // Two real socket.io clients playing a room from creation to the race and leaving.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer, Player, room, joinedRoom, roomInGame, sleep, waitForLog, serverSpawnPayload, playerRecord } = require('./helpers');
+const { NAMES, piece, startServer, Player, room, joinedRoom, roomInGame, sleep, waitForLog, serverSpawnPayload, playerRecord } = require('./helpers');
 const rules = require('../src/rules');
 
 const inGroups = (p) => {
@@ -84,7 +84,7 @@ test('room flow', async (t) => {
 
     const gatesA = a.all('spawnObject');
     assert.deepEqual(gatesA, b.all('spawnObject'), 'both players see the same gates');
-    assert.deepEqual(gatesA.map((g) => g.name), ['StartPoint', 'EndPoint']);
+    assert.deepEqual(gatesA.map((g) => g.name), [NAMES.gates.start, NAMES.gates.finish]);
     assert.notEqual(gatesA[0].id, gatesA[1].id);
     for (const g of gatesA) {
       assert.ok('userid' in g);
@@ -110,8 +110,8 @@ test('room flow', async (t) => {
     const r = await roomInGame(url);
     const { a, b } = r;
     track(a, b);
-    a.emit('activeControl', { name: 'Piece3', position: { x: 0, y: 0, z: 0 }, rotation: { x: 0, y: 0, z: 0 }, userid: a.id });
-    assert.equal((await b.next('otherActiveControl')).name, 'Piece3');
+    a.emit('activeControl', { name: piece(3), position: { x: 0, y: 0, z: 0 }, rotation: { x: 0, y: 0, z: 0 }, userid: a.id });
+    assert.equal((await b.next('otherActiveControl')).name, piece(3));
     a.emit('updatePosition', playerRecord(0.1, 0.08, -0.2, 90));
     a.emit('updatePosition', playerRecord(0.2, 0.08, -0.2, 180));
     const moves = [await b.next('updatePosition'), await b.next('updatePosition')];
@@ -120,14 +120,14 @@ test('room flow', async (t) => {
       [{ x: 0.2, y: 0.08, z: -0.2 }, 180],
     ]);
     // The apply sequence as the game sends it.
-    a.emit('spawnObject', serverSpawnPayload('Piece3', 0.2, -0.2, 180));
+    a.emit('spawnObject', serverSpawnPayload(piece(3), 0.2, -0.2, 180));
     a.emit('disableControl');
     a.emit('activeOtherControl');
     a.emit('disableControl');
     const spawnA = await a.next('serverSpawn');
     const spawnB = await b.next('serverSpawn');
     assert.deepEqual(spawnA, spawnB);
-    assert.equal(spawnA.name, 'Piece3');
+    assert.equal(spawnA.name, piece(3));
     assert.deepEqual(spawnA.position, { x: 0.2, y: 0, z: -0.2 });
     assert.equal(spawnA.rotation.y, 180);
     assert.equal(spawnA.userid, a.id, 'the sender, whatever the payload said');
@@ -147,7 +147,7 @@ test('room flow', async (t) => {
     assert.ok(log.lines.some((l) => l.includes(`dropped "disableControl" from ${a.id}: not the turn holder`)));
 
     // Now b places, with an id of its own.
-    b.emit('spawnObject', serverSpawnPayload('Piece7', -0.1, 0.1, 270));
+    b.emit('spawnObject', serverSpawnPayload(piece(7), -0.1, 0.1, 270));
     const second = await a.next('serverSpawn');
     assert.notEqual(second.id, spawnA.id);
     assert.equal(second.userid, b.id);
@@ -265,7 +265,7 @@ test('the countdown passes the turn on the server', async (t) => {
     b.close();
   });
   assert.equal(firstTurn.timeCd, 0.3);
-  a.emit('activeControl', { name: 'Piece0', position: { x: 0, y: 0, z: 0 }, rotation: { x: 0, y: 0, z: 0 }, userid: '' });
+  a.emit('activeControl', { name: piece(0), position: { x: 0, y: 0, z: 0 }, rotation: { x: 0, y: 0, z: 0 }, userid: '' });
   await b.next('otherActiveControl');
   // Nothing more from a: the countdown runs out, b's view drops a's piece, the turn goes to b.
   await b.next('otherDisableControl');

@@ -2,7 +2,7 @@
 // Every event is checked against its room, its turn, its shape and its sender's rate.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { startServer, Player, room, roomInGame, sleep, waitForLog, serverSpawnPayload, playerRecord } = require('./helpers');
+const { NAMES, piece, startServer, Player, room, roomInGame, sleep, waitForLog, serverSpawnPayload, playerRecord } = require('./helpers');
 
 const zero = { x: 0, y: 0, z: 0 };
 
@@ -25,7 +25,7 @@ test('safety', async (t) => {
     const attempts = [
       ['spawnObject', serverSpawnPayload()],
       ['randomItem', undefined],
-      ['activeControl', { name: 'Piece1', position: zero, rotation: zero, userid: b.id }],
+      ['activeControl', { name: piece(1), position: zero, rotation: zero, userid: b.id }],
       ['updatePosition', playerRecord(0.1, 0, 0.1, 0)],
       ['disableControl', undefined],
       ['activeOtherControl', undefined],
@@ -68,7 +68,7 @@ test('safety', async (t) => {
       ['updatePosition', { position: 'here', rotationy: 0 }, 'position is not an object'],
       ['updatePosition', { position: { x: '1', y: 0, z: 0 }, rotationy: 0 }, 'x is not a number'],
       ['updatePosition', { position: zero, rotationy: true }, 'rotationy is not a number'],
-      ['spawnObject', { name: 'Piece0', position: zero, rotation: null }, 'rotation is not an object'],
+      ['spawnObject', { name: piece(0), position: zero, rotation: null }, 'rotation is not an object'],
       ['sendMessage', { from: '', text: { bad: 1 } }, 'text is not a text'],
     ];
     for (const [event, payload, why] of cases) {
@@ -113,13 +113,13 @@ test('safety', async (t) => {
   await t.test('only pieces of the catalogue can be held or placed, one placement per turn', async () => {
     const { a, b } = await roomInGame(url);
     track(a, b);
-    a.emit('activeControl', { name: 'StartPoint', position: zero, rotation: zero, userid: a.id });
-    a.emit('spawnObject', serverSpawnPayload('EndPoint'));
+    a.emit('activeControl', { name: NAMES.gates.start, position: zero, rotation: zero, userid: a.id });
+    a.emit('spawnObject', serverSpawnPayload(NAMES.gates.finish));
     a.emit('spawnObject', serverSpawnPayload('NoSuchPiece'));
-    a.emit('spawnObject', serverSpawnPayload('Piece10'));
-    a.emit('spawnObject', serverSpawnPayload('Piece9'));
+    a.emit('spawnObject', serverSpawnPayload(piece(10)));
+    a.emit('spawnObject', serverSpawnPayload(piece(9)));
     await a.barrier();
-    assert.deepEqual(a.all('serverSpawn').map((s) => s.name), ['Piece10']);
+    assert.deepEqual(a.all('serverSpawn').map((s) => s.name), [piece(10)]);
     assert.deepEqual(b.all('otherActiveControl'), []);
     assert.ok(logged(`dropped "activeControl" from ${a.id}: name is not a piece of the catalogue`));
     assert.ok(logged(`dropped "spawnObject" from ${a.id}: a piece was already placed this turn`));
