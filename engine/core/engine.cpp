@@ -58,6 +58,12 @@ void Engine::ForEachActiveComponent(Fn&& fn) {
     }
 }
 
+template <typename Fn>
+void Engine::ForEachModule(Fn&& fn) {
+    // By index: a module may create another module while it runs.
+    for (std::size_t i = 0; i < moduleOrder_.size(); ++i) fn(*moduleOrder_[i]);
+}
+
 void Engine::Step(float frameSeconds) {
     current_ = this;
     if (frameSeconds < 0.0f) frameSeconds = 0.0f;
@@ -71,7 +77,7 @@ void Engine::Step(float frameSeconds) {
     clock_.time += clock_.deltaTime;
     clock_.unscaledTime += frameSeconds;
 
-    for (EngineModule* module : moduleOrder_) module->BeginFrame();
+    ForEachModule([](EngineModule& m) { m.BeginFrame(); });
     MainThreadQueue::Main().Drain();
 
     RunStarts();
@@ -86,7 +92,7 @@ void Engine::Step(float frameSeconds) {
         if (c.started_) c.LateUpdate();
     });
     coroutines_.ResumeEndOfFrameWaits();
-    for (EngineModule* module : moduleOrder_) module->Render();
+    ForEachModule([](EngineModule& m) { m.Render(); });
     FlushDestruction();
 }
 
@@ -120,7 +126,7 @@ void Engine::RunFixedSteps() {
         ForEachActiveComponent([](Component& c) {
             if (c.started_) c.FixedUpdate();
         });
-        for (EngineModule* module : moduleOrder_) module->FixedStep(kFixedDeltaTime);
+        ForEachModule([](EngineModule& m) { m.FixedStep(kFixedDeltaTime); });
         clock_.inFixedStep = false;
     }
     clock_.deltaTime = clock_.frameDeltaTime;
@@ -282,7 +288,7 @@ void Engine::FlushDestruction() {
 }
 
 void Engine::SwitchSceneBegin() {
-    for (EngineModule* module : moduleOrder_) module->BeforeSceneSwitch();
+    ForEachModule([](EngineModule& m) { m.BeforeSceneSwitch(); });
 }
 
 void Engine::DestroyScene(Scene& scene) {

@@ -120,6 +120,8 @@ public:
 private:
     template <typename Fn>
     void ForEachActiveComponent(Fn&& fn);
+    template <typename Fn>
+    void ForEachModule(Fn&& fn);
     void RunStarts();
     void RunFixedSteps();
     void FlushDestruction();

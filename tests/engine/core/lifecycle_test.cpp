@@ -216,3 +216,25 @@ TEST_F(LifecycleTest, ApplicationPauseReachesActiveComponents) {
 }
 
 }  // namespace
+
+namespace {
+
+struct LateModule : EngineModule {
+    int frames = 0;
+    void BeginFrame() override { ++frames; }
+};
+
+// Creates another module the first time it runs, as a first canvas creates the event system.
+struct SpawningModule : EngineModule {
+    void BeginFrame() override { Engine::Current().Module<LateModule>(); }
+};
+
+TEST(EngineModuleTest, ModuleCreatedWhileModulesRunTakesPartAtOnce) {
+    Engine engine;
+    engine.Module<SpawningModule>();
+    engine.StepFrames(3, 0.02f);
+    ASSERT_NE(engine.FindModule<LateModule>(), nullptr);
+    EXPECT_EQ(engine.FindModule<LateModule>()->frames, 3);
+}
+
+}  // namespace
