@@ -6,7 +6,7 @@
 // server took in and sent out, its CPU use, and the relay latency (holder send -> other
 // player receive, both in the same player process, so one clock).
 //
-//   npm run bench                       1000 rooms, phases of 10 and 30 Hz per holder, 8 s each
+//   npm run bench                       1000 rooms, phases of 10, 20 and 30 Hz per holder, 8 s each
 //   ROOMS=200 RATES=60 SECONDS=5 npm run bench
 //   BENCH_NODE_ARGS="--cpu-prof" npm run bench     profile the server
 const { spawn, fork } = require('node:child_process');
@@ -22,7 +22,7 @@ const bounded = (name, def, lo, hi) => {
 const ROOMS = bounded('ROOMS', 1000, 1, 5000);
 const SECONDS = bounded('SECONDS', 8, 1, 60);
 const PLAYER_PROCS = bounded('PLAYER_PROCS', Math.max(1, Math.min(4, os.cpus().length - 2)), 1, 16);
-const RATES = (process.env.RATES ?? '10,30').split(',').map(Number);
+const RATES = (process.env.RATES ?? '10,20,30').split(',').map(Number);
 if (RATES.some((r) => !(r > 0 && r <= 120))) throw new Error('RATES must be rates in 1..120 Hz');
 const WARMUP_SECONDS = 2;
 const CONNECT_BATCH = 50;
@@ -143,7 +143,16 @@ function startServer() {
         proc.port = Number(m[1]);
         resolve(proc);
       }
-      if (buf.length > 1e5) buf = buf.slice(-1000);
+      // Count what the server refused, so a lost relay has a reason.
+      let i;
+      while ((i = buf.indexOf('\n')) >= 0) {
+        const line = buf.slice(0, i);
+        buf = buf.slice(i + 1);
+        if (/dropped "|rate limit|error/.test(line)) {
+          proc.refusals = (proc.refusals ?? 0) + 1;
+          if (proc.refusals <= 3) console.log(`server: ${line}`);
+        }
+      }
     });
     proc.once('exit', (code) => reject(new Error(`server ended with ${code}`)));
   });
@@ -199,7 +208,8 @@ async function conductor() {
         `${rate} Hz per holder: in ${sent.toFixed(0)} ev/s, relayed out ${received.toFixed(0)} ev/s, total ${(sent + received).toFixed(0)} ev/s; ` +
           `server CPU ${((cpu / wall) * 100).toFixed(0)}% of one core (players ${(playerCpu * 100).toFixed(0)}% in all); ` +
           `relay latency p50 ${percentile(lat, 50).toFixed(2)} ms, p99 ${percentile(lat, 99).toFixed(2)} ms, ` +
-          `max ${lat.length ? lat[lat.length - 1].toFixed(2) : 'n/a'} ms over ${lat.length} relays; unanswered ${unanswered}`,
+          `max ${lat.length ? lat[lat.length - 1].toFixed(2) : 'n/a'} ms over ${lat.length} relays; ` +
+          `unanswered ${unanswered}, server refusals so far ${server.refusals ?? 0}`,
       );
     }
   } finally {

@@ -162,6 +162,20 @@ test('two server processes share rooms through Redis', { timeout: 60000 }, async
     assert.equal(await redis.client.exists(`gridracer:room:${roomcode}`), 0, 'the emptied room is gone');
   });
 
+  await t.test('a countdown set on one process never cuts short a turn given on the other', async () => {
+    const { a, b } = await joinVia(one.url, two.url);
+    a.emit('startGame');
+    await a.next('stackBonus');
+    b.emit('startGame'); // the first turn is given, and its countdown set, by process two
+    await a.next('isActiveControl');
+    await sleep(450);
+    a.emit('activeOtherControl'); // passed through process one, which sets b's countdown
+    await b.next('isActiveControl');
+    const bTurnStart = Date.now();
+    await a.next('isActiveControl', 5000);
+    assert.ok(Date.now() - bTurnStart >= 350, `b's turn lasted ${Date.now() - bTurnStart} ms of 550`);
+  });
+
   await t.test('players readying at once on two processes both count', async () => {
     const rooms = await Promise.all(Array.from({ length: 8 }, () => joinVia(one.url, two.url)));
     for (const { a, b } of rooms) {

@@ -257,14 +257,14 @@ test('room flow', async (t) => {
 });
 
 test('the countdown passes the turn on the server', async (t) => {
-  const { server, log, url } = await startServer({ turnSeconds: 0.3, turnGraceMs: 50 });
+  const { server, log, url } = await startServer({ turnSeconds: 1, turnGraceMs: 50 });
   t.after(() => server.close());
   const { a, b, firstTurn } = await roomInGame(url);
   t.after(() => {
     a.close();
     b.close();
   });
-  assert.equal(firstTurn.timeCd, 0.3);
+  assert.equal(firstTurn.timeCd, 1);
   a.emit('activeControl', { name: piece(0), position: { x: 0, y: 0, z: 0 }, rotation: { x: 0, y: 0, z: 0 }, userid: '' });
   await b.next('otherActiveControl');
   // Nothing more from a: the countdown runs out, b's view drops a's piece, the turn goes to b.
@@ -293,8 +293,9 @@ test('passing the turn early starts a full countdown for the next player', async
   await sleep(1000);
   a.emit('activeOtherControl');
   await b.next('isActiveControl');
-  // a's countdown would have ended 1.5 s after it began; b's turn must outlast that.
-  await sleep(1000);
-  assert.equal(a.all('isActiveControl').length, 1, 'the old countdown did not cut b\'s turn short');
-  await a.next('isActiveControl', 3000);
+  const bTurnStart = Date.now();
+  // a's old countdown ends 0.5 s into b's turn; only b's own may end it, 1.5 s in. Timers never
+  // fire early, so a slow machine cannot make this pass wrongly or fail.
+  await a.next('isActiveControl', 5000);
+  assert.ok(Date.now() - bTurnStart >= 1400, `b's turn lasted ${Date.now() - bTurnStart} ms`);
 });
