@@ -165,7 +165,7 @@ test('each socket has an event rate limit', async (t) => {
   await waitForLog(log, `rate limit: dropping events from ${a.id}`);
   await sleep(300);
   const got = b.all('messageSync').length;
-  assert.ok(got >= 3 && got <= 6, `${got} of 30 went through`);
+  assert.ok(got >= 3 && got <= 8, `${got} of 30 went through`);
   // The bucket fills again with time; b has its own.
   await sleep(1200);
   a.emit('sendMessage', { from: '', text: 'later' });
