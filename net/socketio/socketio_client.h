@@ -16,6 +16,23 @@
 // Reconnection: after any loss the client has not asked for (transport closed or failed, ping
 // timeout, the server's disconnect packet, a refused connect) it tries again after a capped
 // exponential delay with jitter, until Close().
+//
+// Received packets that break the protocol (bad JSON, wrong shapes, other namespaces, binary
+// frames) are dropped with a log line saying why; the connection carries on. Faults in the
+// WebSocket layer (oversized message, text that is not UTF-8) end the connection instead.
+//
+// Use, from the owner's thread:
+//
+//   net::SocketIoClient client({.url = "ws://127.0.0.1:3000"});
+//   client.OnConnect([] { /* "open" */ });
+//   client.On("register", [](const nlohmann::ordered_json& args) { /* args[0]["id"] */ });
+//   client.Connect();
+//   nlohmann::ordered_json room;              // members go out in insertion order
+//   room["roomcode"] = "";
+//   room["sizexz"] = 8;
+//   client.Emit("createGame", room);          // queued until connected
+//   ...
+//   client.Poll();                            // once per frame: runs the handlers
 
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,8 @@
 // packages. Prints one JSON object per line: {"port":N} once listening, then what happens.
 // Options: --port N (0 for a free one), --ping-interval MS, --ping-timeout MS,
 // --key FILE --cert FILE (serve wss), --greet N (numbered "seq" events after "register").
+// Benchmark events, answered without printing: "rtt" (sent straight back), "flood" (counted;
+// "flood-end" answers "flood-count" {n}), "blast" {n} (answers with n "blasted" events).
 // Commands on stdin, one per line: kick (disconnect every socket), exit (close and exit),
 // kick-exit (both). The process also exits when stdin closes.
 const path = require('path');
@@ -50,6 +52,11 @@ io.on('connection', (socket) => {
     }
     if (event === 'rtt') {
       socket.emit('rtt', ...args);
+      return;
+    }
+    if (event === 'blast') {
+      const n = args[0].n;
+      for (let i = 0; i < n; i++) socket.emit('blasted', { i, position: { x: 0.1, y: 0.08, z: -1.5 } });
       return;
     }
     out({ event, args });
