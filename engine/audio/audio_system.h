@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_mixer.h"
+#include "engine/core/engine.h"
+
+namespace engine {
+
+class AudioSource;
+
+// The engine's sound: keeps the play positions of every switched-on source with the frame's
+// real time, and hands what should sound to the mixer, which an SDL audio device pulls from on
+// its own thread. Without a device (headless, or no sound hardware) everything but the output
+// still runs. The device is opened only on request (the windowed app does it).
+class AudioSystem : public EngineModule {
+public:
+    // Global pause over all sources (see AudioListener).
+    bool listenerPause = false;
+    // Master volume (see AudioListener).
+    float listenerVolume = 1.0f;
+    // When set, a time scale of 0 holds every source as the listener's pause does. Off by
+    // default: the game's pause menu stops the engine sounds itself and buttons keep clicking.
+    bool pauseWithTimeScale = false;
+
+    AudioSystem() = default;
+    ~AudioSystem() override;
+
+    // The running engine's audio system (created on first use).
+    static AudioSystem& Current();
+
+    // Opens the default output as 44100 Hz stereo float (SDL converts for the hardware) and
+    // starts it. False, with a log line, when there is no audio driver or device; the game
+    // then runs silent. SDL_AUDIODRIVER picks the driver ("dummy" discards the sound).
+    bool OpenDevice();
+    void CloseDevice();
+    bool deviceOpen() const { return device_ != 0; }
+    // The SDL driver in use, empty without a device.
+    const std::string& driverName() const { return driver_; }
+
+    // The app went to the background (true) or came back: every source holds.
+    void SetApplicationPaused(bool paused) { applicationPaused_ = paused; }
+    bool applicationPaused() const { return applicationPaused_; }
+
+    AudioMixer& mixer() { return mixer_; }
+
+    // Frame steps: positions advance at the start of a frame, the mixer hears the frame's
+    // Play, Stop and Pause calls at its end.
+    void BeginFrame() override;
+    void Render() override;
+
+    // Sources join while switched on.
+    std::uint32_t Register(AudioSource& source);
+    void Unregister(AudioSource& source);
+
+private:
+    bool Held(const AudioSource& source) const;
+
+    AudioMixer mixer_;
+    std::vector<AudioSource*> sources_;
+    std::vector<VoiceState> voices_;
+    std::uint32_t nextId_ = 1;
+    bool applicationPaused_ = false;
+    std::uint32_t device_ = 0;
+    std::string driver_;
+};
+
+}  // namespace engine
