@@ -5,12 +5,17 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/mesh_collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/primitives.h"
 #include "game/build/curve_bezier.h"
 #include "game/build/gates.h"
 #include "game/build/id_game_object.h"
 #include "game/build/transparrent_object.h"
 
+using engine::Color;
 using engine::GameObject;
+using engine::Material;
 using engine::Vector3;
 
 namespace catalogue {
@@ -22,8 +27,18 @@ constexpr Vector3 kRight{1.0f, 0.0f, 0.0f};
 constexpr Vector3 kLeft{-1.0f, 0.0f, 0.0f};
 constexpr float kLevel = 0.08f;
 
-PieceInfo Piece(std::string name, SlotType kind, std::string tag, Vector3 entry, Vector3 entryDir, Vector3 exit, Vector3 exitDir) {
-    return PieceInfo{std::move(name), kind, std::move(tag), PieceShape{entry, entryDir, exit, exitDir}};
+// Body colours by kind of piece: straights blue, tight curves red, wide curves purple,
+// climbing pieces orange, descending pieces teal.
+constexpr Color kStraightBlue{0.20f, 0.50f, 1.00f, 1.0f};
+constexpr Color kCurveRed{0.95f, 0.25f, 0.25f, 1.0f};
+constexpr Color kWidePurple{0.65f, 0.30f, 0.95f, 1.0f};
+constexpr Color kClimbOrange{1.00f, 0.60f, 0.10f, 1.0f};
+constexpr Color kDescendTeal{0.10f, 0.80f, 0.70f, 1.0f};
+constexpr Color kRoadGrey{0.25f, 0.25f, 0.27f, 1.0f};
+
+PieceInfo Piece(std::string name, SlotType kind, std::string tag, Vector3 entry, Vector3 entryDir, Vector3 exit, Vector3 exitDir,
+                Color color) {
+    return PieceInfo{std::move(name), kind, std::move(tag), PieceShape{entry, entryDir, exit, exitDir}, color};
 }
 
 GameObject& Child(GameObject& parent, const std::string& name, const Vector3& localPosition = Vector3::zero()) {
@@ -32,10 +47,9 @@ GameObject& Child(GameObject& parent, const std::string& name, const Vector3& lo
     return child;
 }
 
-void AddMeshCollider(GameObject& object, const MeshData& mesh) {
-    auto& collider = object.AddComponent<engine::MeshCollider>();
-    std::vector<std::uint32_t> triangles(mesh.indices.begin(), mesh.indices.end());
-    collider.SetMesh(mesh.vertices, std::move(triangles));
+// The collider is the very shape that is drawn.
+void AddMeshCollider(GameObject& object, const engine::Mesh& mesh) {
+    object.AddComponent<engine::MeshCollider>().SetMesh(mesh.vertices(), mesh.triangles());
 }
 
 void AddLaneCurve(GameObject& holder, const std::string& name, const LaneCurveShape& curve) {
@@ -46,27 +60,35 @@ void AddLaneCurve(GameObject& holder, const std::string& name, const LaneCurveSh
     Child(lane, "Control", curve.control);
 }
 
-void AddLook(GameObject& root, std::shared_ptr<const MeshData> mesh, std::shared_ptr<Material> material) {
-    auto& renderer = root.AddComponent<MeshRenderer>();
+void AddLook(GameObject& root, std::shared_ptr<engine::Mesh> mesh, const Materials& materials) {
+    auto& renderer = root.AddComponent<engine::MeshRenderer>();
     renderer.mesh = std::move(mesh);
-    renderer.materials = {material};
-    root.AddComponent<TransparrentObject>().materialsObject = {std::move(material)};
+    renderer.sharedMaterials = materials;
+    root.AddComponent<TransparrentObject>().materialsObject = materials;
 }
 
-std::shared_ptr<Material> MakeMaterial(std::string name, engine::Color color, bool transparent = false) {
-    auto material = std::make_shared<Material>();
-    material->name = std::move(name);
-    material->color = color;
-    material->transparent = transparent;
+std::shared_ptr<Material> MakeMaterial(std::string name, Color color, bool transparent = false) {
+    auto material = std::make_shared<Material>(std::move(name), color);
+    if (transparent) material->renderMode = engine::RenderMode::Transparent;
+    return material;
+}
+
+const std::shared_ptr<Material>& RoadMaterial() {
+    static const auto material = MakeMaterial("Road", kRoadGrey);
+    return material;
+}
+
+const std::shared_ptr<Material>& StripeMaterial() {
+    static const auto material = MakeMaterial("Stripe", Color::white());
     return material;
 }
 
 void BuildPiece(GameObject& root, int index) {
     const PieceInfo& info = PieceInfos()[static_cast<std::size_t>(index)];
     auto& track = root.AddComponent<TrackObject>();
-    track.img = "piece_" + info.name;
+    track.img = PiecePictureOf(index);
     track.slotType = info.slotType;
-    AddLook(root, PieceMesh(index), PieceMaterial(index));
+    AddLook(root, PieceMesh(index), PieceMaterials(index));
     root.AddComponent<IdGameObject>().id = index;
 
     GameObject& surface = Child(root, "Surface");
@@ -83,21 +105,23 @@ void BuildPiece(GameObject& root, int index) {
 const PieceShape kStartRoad{{0.0f, 0.0f, 0.05f}, {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, -0.05f}, {0.0f, 0.0f, -1.0f}};
 const PieceShape kFinishRoad{{0.0f, 0.0f, -0.05f}, kForward, {0.0f, 0.0f, 0.05f}, kForward};
 
+Materials GateMaterials(const char* name, Color color) { return {RoadMaterial(), MakeMaterial(name, color)}; }
+
 }  // namespace
 
 const std::vector<PieceInfo>& PieceInfos() {
     static const std::vector<PieceInfo> infos = {
-        Piece("Straight", SlotType::cell1, "", {0, 0, -0.05f}, kForward, {0, 0, 0.05f}, kForward),
-        Piece("CurveRight", SlotType::cell1, "curverShort", {0, 0, -0.05f}, kForward, {0.05f, 0, 0}, kRight),
-        Piece("StraightLong", SlotType::cell2, "", {0, 0, -0.05f}, kForward, {0, 0, 0.15f}, kForward),
-        Piece("CurveLeft", SlotType::cell1, "curverShort", {0, 0, -0.05f}, kForward, {-0.05f, 0, 0}, kLeft),
-        Piece("SlopeUp", SlotType::cell2s, "slopeTrack", {0, 0, -0.05f}, kForward, {0, kLevel, 0.05f}, kForward),
-        Piece("CurveWideRight", SlotType::cell4c, "curveTrack", {0, 0, -0.05f}, kForward, {0.15f, 0, 0.1f}, kRight),
-        Piece("CurveWideLeft", SlotType::cell4c, "curveTrack", {0.1f, 0, -0.05f}, kForward, {-0.05f, 0, 0.1f}, kLeft),
-        Piece("RampUp", SlotType::cell4, "slopeTrack", {0, 0, -0.05f}, kForward, {0, kLevel, 0.15f}, kForward),
-        Piece("RampDown", SlotType::cell4, "slopeTrack", {0, kLevel, -0.05f}, kForward, {0, 0, 0.15f}, kForward),
-        Piece("SlopeDown", SlotType::cell2s, "slopeTrack", {0, kLevel, -0.05f}, kForward, {0, 0, 0.05f}, kForward),
-        Piece("CurveLongRight", SlotType::cell2, "curveTrack", {0, 0, -0.05f}, kForward, {0.05f, 0, 0.1f}, kRight),
+        Piece("Straight", SlotType::cell1, "", {0, 0, -0.05f}, kForward, {0, 0, 0.05f}, kForward, kStraightBlue),
+        Piece("CurveRight", SlotType::cell1, "curverShort", {0, 0, -0.05f}, kForward, {0.05f, 0, 0}, kRight, kCurveRed),
+        Piece("StraightLong", SlotType::cell2, "", {0, 0, -0.05f}, kForward, {0, 0, 0.15f}, kForward, kStraightBlue),
+        Piece("CurveLeft", SlotType::cell1, "curverShort", {0, 0, -0.05f}, kForward, {-0.05f, 0, 0}, kLeft, kCurveRed),
+        Piece("SlopeUp", SlotType::cell2s, "slopeTrack", {0, 0, -0.05f}, kForward, {0, kLevel, 0.05f}, kForward, kClimbOrange),
+        Piece("CurveWideRight", SlotType::cell4c, "curveTrack", {0, 0, -0.05f}, kForward, {0.15f, 0, 0.1f}, kRight, kWidePurple),
+        Piece("CurveWideLeft", SlotType::cell4c, "curveTrack", {0.1f, 0, -0.05f}, kForward, {-0.05f, 0, 0.1f}, kLeft, kWidePurple),
+        Piece("RampUp", SlotType::cell4, "slopeTrack", {0, 0, -0.05f}, kForward, {0, kLevel, 0.15f}, kForward, kClimbOrange),
+        Piece("RampDown", SlotType::cell4, "slopeTrack", {0, kLevel, -0.05f}, kForward, {0, 0, 0.15f}, kForward, kDescendTeal),
+        Piece("SlopeDown", SlotType::cell2s, "slopeTrack", {0, kLevel, -0.05f}, kForward, {0, 0, 0.05f}, kForward, kDescendTeal),
+        Piece("CurveLongRight", SlotType::cell2, "curveTrack", {0, 0, -0.05f}, kForward, {0.05f, 0, 0.1f}, kRight, kWidePurple),
     };
     return infos;
 }
@@ -110,7 +134,7 @@ const std::vector<TrackTemplate>& Pieces() {
             TrackTemplate entry;
             entry.prefab.name = info.name;
             entry.prefab.build = [index](GameObject& root) { BuildPiece(root, index); };
-            entry.img = "piece_" + info.name;
+            entry.img = PiecePictureOf(index);
             entry.slotType = info.slotType;
             list.push_back(std::move(entry));
         }
@@ -136,7 +160,8 @@ TemplateHooks& Hooks() {
 
 const engine::Prefab& StartGatePrefab() {
     static const engine::Prefab prefab{"StartGate", [](GameObject& root) {
-        AddLook(root, GateMesh(), MakeMaterial("StartGate", engine::Color(0.2f, 0.8f, 0.3f)));
+        static const Materials looks = GateMaterials("StartGate", Color(0.15f, 0.85f, 0.30f));
+        AddLook(root, GateMesh(), looks);
         root.AddComponent<IdGameObject>().id = kStartGateId;
         GameObject& gate = Child(root, "Gate");
         // Start slots: cars stand on the two lanes, facing into the grid.
@@ -155,11 +180,24 @@ const engine::Prefab& StartGatePrefab() {
 
 const engine::Prefab& FinishGatePrefab() {
     static const engine::Prefab prefab{"FinishGate", [](GameObject& root) {
-        AddLook(root, GateMesh(), MakeMaterial("FinishGate", engine::Color(0.9f, 0.9f, 0.9f)));
+        static const Materials looks = GateMaterials("FinishGate", Color(0.95f, 0.20f, 0.20f));
+        AddLook(root, GateMesh(), looks);
         root.AddComponent<IdGameObject>().id = kFinishGateId;
         GameObject& gate = Child(root, "Gate");
         Child(gate, "Arch", Vector3(0.0f, 0.065f, 0.0f));
-        Child(gate, "Effect", Vector3(0.0f, 0.07f, 0.0f)).AddComponent<ParticleEffect>();
+        // Confetti over the arch when the first car arrives; the race code starts it.
+        GameObject& effectObject = Child(gate, "Effect", Vector3(0.0f, 0.07f, 0.0f));
+        effectObject.transform().SetLocalEulerAngles(Vector3(-90.0f, 0.0f, 0.0f));
+        auto& effect = effectObject.AddComponent<engine::ParticleSystem>();
+        effect.playOnAwake = false;
+        effect.startSpeed = 0.15f;
+        effect.startSize = 0.008f;
+        effect.startLifetime = 1.2f;
+        effect.emissionRate = 40.0f;
+        effect.gravityModifier = 0.01f;
+        effect.coneAngle = 35.0f;
+        effect.startColor = Color::yellow();
+        effect.endColor = Color(1.0f, 0.3f, 0.3f, 0.0f);
         if (Hooks().finishGate) Hooks().finishGate(gate);
         AddMeshCollider(Child(root, "Body"), *GateMesh());
         GameObject& lanes = Child(root, "Lanes");
@@ -173,13 +211,12 @@ const engine::Prefab& StackPrefab() {
     static const engine::Prefab prefab{"Stack", [](GameObject& root) {
         root.AddComponent<IdGameObject>().id = kStackId;
         static const auto mesh = [] {
-            auto data = std::make_shared<MeshData>();
-            AppendBox(*data, Vector3(0.0f, 0.02f, 0.0f), Vector3(0.02f, 0.02f, 0.02f));
-            return data;
+            MeshBuilder builder;
+            builder.AddBox(Vector3(0.0f, 0.02f, 0.0f), Vector3(0.02f, 0.02f, 0.02f));
+            return builder.Build("Stack");
         }();
-        auto& renderer = root.AddComponent<MeshRenderer>();
-        renderer.mesh = mesh;
-        renderer.materials = {MakeMaterial("Stack", engine::Color::yellow())};
+        static const auto look = MakeMaterial("Stack", Color::yellow());
+        root.AddComponent<engine::MeshRenderer>(mesh, look);
         GameObject& trigger = Child(root, "Trigger");
         trigger.SetTag("stack");
         auto& box = trigger.AddComponent<engine::BoxCollider>();
@@ -191,64 +228,95 @@ const engine::Prefab& StackPrefab() {
     return prefab;
 }
 
-std::shared_ptr<Material> PieceMaterial(int index) {
-    static const std::vector<std::shared_ptr<Material>> materials = [] {
-        std::vector<std::shared_ptr<Material>> list;
+const Materials& PieceMaterials(int index) {
+    static const std::vector<Materials> looks = [] {
+        std::vector<Materials> list;
         for (int i = 0; i < kPieceCount; ++i) {
-            const float shade = i < 2 ? 0.35f : (i < 5 ? 0.5f : 0.65f);
-            list.push_back(MakeMaterial("Piece" + std::to_string(i), engine::Color(shade, shade, shade + 0.1f)));
+            const PieceInfo& info = PieceInfos()[static_cast<std::size_t>(i)];
+            list.push_back({RoadMaterial(), StripeMaterial(), MakeMaterial(info.name, info.color)});
         }
         return list;
     }();
-    if (index < 0 || index >= kPieceCount) return nullptr;
-    return materials[static_cast<std::size_t>(index)];
+    static const Materials none;
+    if (index < 0 || index >= kPieceCount) return none;
+    return looks[static_cast<std::size_t>(index)];
 }
 
-Materials CanBuildMaterials() {
-    static const auto material = MakeMaterial("CanBuild", engine::Color(0.2f, 1.0f, 0.3f, 0.6f), true);
-    return {material};
-}
-
-Materials CantBuildMaterials() {
-    static const auto material = MakeMaterial("CantBuild", engine::Color(1.0f, 0.2f, 0.2f, 0.6f), true);
-    return {material};
-}
-
-Materials SeeThroughMaterials() {
-    static const auto material = MakeMaterial("SeeThrough", engine::Color(1.0f, 1.0f, 1.0f, 0.25f), true);
-    return {material};
-}
-
-std::shared_ptr<Material> GridMaterial() { return MakeMaterial("Grid", engine::Color(1.0f, 1.0f, 1.0f, 0.5f), true); }
-
-std::shared_ptr<const MeshData> PieceMesh(int index) {
-    static const std::vector<std::shared_ptr<const MeshData>> meshes = [] {
-        std::vector<std::shared_ptr<const MeshData>> list;
-        for (const PieceInfo& info : PieceInfos()) list.push_back(std::make_shared<MeshData>(RoadMesh(info.shape)));
+std::shared_ptr<engine::Mesh> PieceMesh(int index) {
+    static const std::vector<std::shared_ptr<engine::Mesh>> meshes = [] {
+        std::vector<std::shared_ptr<engine::Mesh>> list;
+        for (const PieceInfo& info : PieceInfos()) list.push_back(RoadMesh(info.shape, info.name));
         return list;
     }();
     if (index < 0 || index >= kPieceCount) return nullptr;
     return meshes[static_cast<std::size_t>(index)];
 }
 
-std::shared_ptr<const MeshData> GateMesh() {
+std::shared_ptr<engine::Texture2D> PiecePictureOf(int index) {
+    static const std::vector<std::shared_ptr<engine::Texture2D>> pictures = [] {
+        std::vector<std::shared_ptr<engine::Texture2D>> list;
+        for (const PieceInfo& info : PieceInfos()) {
+            list.push_back(PiecePicture(info.shape, info.slotType, info.color, 64));
+            list.back()->name = "piece_" + info.name;
+        }
+        return list;
+    }();
+    if (index < 0 || index >= kPieceCount) return nullptr;
+    return pictures[static_cast<std::size_t>(index)];
+}
+
+std::shared_ptr<engine::Mesh> GateMesh() {
     static const auto mesh = [] {
-        auto data = std::make_shared<MeshData>();
-        AppendBox(*data, Vector3(0.0f, -kRoadThickness * 0.5f, 0.0f), Vector3(0.1f, kRoadThickness, 0.1f));
-        for (float side : {-1.0f, 1.0f}) AppendBox(*data, Vector3(side * 0.055f, 0.035f, 0.0f), Vector3(0.01f, 0.07f, 0.01f));
-        AppendBox(*data, Vector3(0.0f, 0.075f, 0.0f), Vector3(0.12f, 0.01f, 0.01f));
-        return data;
+        MeshBuilder builder;
+        builder.SetPart(0);
+        builder.AddBox(Vector3(0.0f, -kRoadThickness * 0.5f, 0.0f), Vector3(0.1f, kRoadThickness, 0.1f));
+        builder.SetPart(1);
+        for (float side : {-1.0f, 1.0f}) builder.AddBox(Vector3(side * 0.055f, 0.035f, 0.0f), Vector3(0.01f, 0.07f, 0.01f));
+        builder.AddBox(Vector3(0.0f, 0.075f, 0.0f), Vector3(0.12f, 0.01f, 0.01f));
+        return builder.Build("Gate");
     }();
     return mesh;
 }
 
-std::shared_ptr<const MeshData> PlaneMesh() {
+std::shared_ptr<Material> CanBuildMaterial() { return MakeMaterial("CanBuild", Color(0.2f, 1.0f, 0.3f, 0.6f), true); }
+
+std::shared_ptr<Material> CantBuildMaterial() { return MakeMaterial("CantBuild", Color(1.0f, 0.2f, 0.2f, 0.6f), true); }
+
+std::shared_ptr<Material> SeeThroughMaterial() { return MakeMaterial("SeeThrough", Color(1.0f, 1.0f, 1.0f, 0.25f), true); }
+
+std::shared_ptr<engine::Texture2D> GridTexture(int pixels) {
+    auto texture = std::make_shared<engine::Texture2D>(pixels, pixels, engine::TextureFormat::RGBA32, true);
+    texture->name = "GridCell";
+    texture->wrapMode = engine::TextureWrapMode::Repeat;
+    // The line runs along the low edges only: tiled, every cell is framed by one line.
+    const int line = pixels / 32 > 0 ? pixels / 32 : 1;
+    const Color cell(1.0f, 1.0f, 1.0f, 0.3f);
+    const Color edge(0.45f, 0.55f, 0.68f, 1.0f);
+    for (int y = 0; y < pixels; ++y) {
+        for (int x = 0; x < pixels; ++x) texture->SetPixel(x, y, x < line || y < line ? edge : cell);
+    }
+    texture->Apply();
+    return texture;
+}
+
+std::shared_ptr<Material> GridMaterial() {
+    auto material = MakeMaterial("Grid", Color::white(), true);
+    material->mainTexture = GridTexture();
+    // The grid reads the same from every angle, in light or shadow.
+    material->lit = false;
+    material->cullBackFaces = false;
+    return material;
+}
+
+std::shared_ptr<Material> GroundMaterial() { return MakeMaterial("Ground", Color(0.35f, 0.62f, 0.32f)); }
+
+std::shared_ptr<engine::Mesh> GridPlaneMesh() {
     static const auto mesh = [] {
-        auto data = std::make_shared<MeshData>();
-        data->vertices = {{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}};
-        data->normals = {Vector3::up(), Vector3::up(), Vector3::up(), Vector3::up()};
-        data->indices = {0, 1, 2, 0, 2, 3};
-        return data;
+        // Under the grid's scale of 0.1 in y, the plane sits 0.002 below its level.
+        constexpr float y = -0.02f;
+        MeshBuilder builder;
+        builder.AddQuad(Vector3(-5, y, -5), Vector3(-5, y, 5), Vector3(5, y, 5), Vector3(5, y, -5), Vector3::up());
+        return builder.Build("GridPlane");
     }();
     return mesh;
 }

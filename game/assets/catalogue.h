@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "engine/core/prefab.h"
+#include "engine/math/color.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture2d.h"
 #include "game/assets/piece_shapes.h"
-#include "game/build/render_data.h"
 #include "game/build/track_object.h"
 
 namespace engine {
@@ -16,6 +19,10 @@ class GameObject;
 
 // The piece catalogue and the other placed templates: the start gate, the finish gate and
 // the stack pickup. See CATALOGUE.md beside this file for the table.
+//
+// Meshes, pictures and the templates' own materials are made once and shared by every copy
+// of a template; the looks the scene swaps in (placement tints, see-through, the grid) are
+// made by the scene.
 namespace catalogue {
 
 inline constexpr int kPieceCount = 11;
@@ -31,6 +38,8 @@ struct PieceInfo {
     // Tag of the driving surface; empty for none.
     std::string tag;
     PieceShape shape;
+    // Colour of the slab under the road and of the supply picture.
+    engine::Color color;
 };
 
 const std::vector<PieceInfo>& PieceInfos();
@@ -55,17 +64,29 @@ struct TemplateHooks {
 };
 TemplateHooks& Hooks();
 
-// Shared looks.
-std::shared_ptr<Material> PieceMaterial(int index);
-Materials CanBuildMaterials();
-Materials CantBuildMaterials();
-Materials SeeThroughMaterials();
-std::shared_ptr<Material> GridMaterial();
+using Materials = std::vector<std::shared_ptr<engine::Material>>;
 
-// Meshes, in the owner's local frame.
-std::shared_ptr<const MeshData> PieceMesh(int index);
-std::shared_ptr<const MeshData> GateMesh();
-// A flat square 10 units across at y = 0, as the ground and level planes use.
-std::shared_ptr<const MeshData> PlaneMesh();
+// A piece's normal look, one material per RoadPart: dark road, white stripes, coloured body.
+const Materials& PieceMaterials(int index);
+// The road mesh of a piece, in its own frame; null outside the catalogue.
+std::shared_ptr<engine::Mesh> PieceMesh(int index);
+// The supply picture of a piece; null outside the catalogue.
+std::shared_ptr<engine::Texture2D> PiecePictureOf(int index);
+// Gate: sub-mesh 0 the road slab, sub-mesh 1 posts and arch.
+std::shared_ptr<engine::Mesh> GateMesh();
+
+// Looks the scene makes once and hands to the placement controller and the grid.
+std::shared_ptr<engine::Material> CanBuildMaterial();
+std::shared_ptr<engine::Material> CantBuildMaterial();
+std::shared_ptr<engine::Material> SeeThroughMaterial();
+// The level grid: white cells with a thin blue-grey line, one texture tile per cell once
+// the grid sets its tiling.
+std::shared_ptr<engine::Material> GridMaterial();
+std::shared_ptr<engine::Material> GroundMaterial();
+// One cell of the level grid, tiling seamlessly.
+std::shared_ptr<engine::Texture2D> GridTexture(int pixels = 64);
+// The level grid plane: 10 units across (scaled to the grid by the grid), lying a little
+// below its object's height so that roads on the level are not hidden in it.
+std::shared_ptr<engine::Mesh> GridPlaneMesh();
 
 }  // namespace catalogue

@@ -1,9 +1,13 @@
 #include "game/assets/piece_shapes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "game/build/curve_bezier.h"
 
+using engine::Color;
+using engine::Vector2;
 using engine::Vector3;
 
 namespace {
@@ -27,16 +31,56 @@ Vector3 Normalized(const Vector3& v) {
     return length > 0.0f ? v / length : Vector3::up();
 }
 
-void AddQuad(MeshData& mesh, const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Vector3& normal) {
-    const int base = static_cast<int>(mesh.vertices.size());
-    for (const Vector3& v : {a, b, c, d}) {
-        mesh.vertices.push_back(v);
-        mesh.normals.push_back(normal);
+// Points of the curve at side offset s, one per row boundary of the road mesh.
+std::vector<Vector3> Rows(const PieceShape& shape, float s) {
+    const LaneCurveShape curve = OffsetCurve(shape, s);
+    std::vector<Vector3> points;
+    for (int j = 0; j <= kRoadRows; ++j) {
+        const float t = static_cast<float>(j) / static_cast<float>(kRoadRows);
+        points.push_back(CurveBezier::CalculateQuadraticBezierPoint(t, curve.first, curve.control, curve.second));
     }
-    for (int index : {0, 1, 2, 0, 2, 3}) mesh.indices.push_back(base + index);
+    return points;
 }
 
 }  // namespace
+
+void MeshBuilder::SetPart(int part) {
+    part_ = std::max(part, 0);
+    if (parts_.size() <= static_cast<std::size_t>(part_)) parts_.resize(static_cast<std::size_t>(part_) + 1);
+}
+
+void MeshBuilder::AddQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Vector3& normal) {
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    const Vector3 corners[4] = {a, b, c, d};
+    const Vector2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (int i = 0; i < 4; ++i) {
+        vertices_.push_back(corners[i]);
+        normals_.push_back(normal);
+        uv_.push_back(uv[i]);
+    }
+    for (std::uint32_t index : {0u, 1u, 2u, 0u, 2u, 3u}) parts_[static_cast<std::size_t>(part_)].push_back(base + index);
+}
+
+void MeshBuilder::AddBox(const Vector3& c, const Vector3& size) {
+    const Vector3 h = size * 0.5f;
+    auto p = [&](float sx, float sy, float sz) { return Vector3(c.x + sx * h.x, c.y + sy * h.y, c.z + sz * h.z); };
+    AddQuad(p(-1, 1, -1), p(-1, 1, 1), p(1, 1, 1), p(1, 1, -1), Vector3::up());
+    AddQuad(p(-1, -1, -1), p(1, -1, -1), p(1, -1, 1), p(-1, -1, 1), Vector3::down());
+    AddQuad(p(-1, -1, -1), p(-1, 1, -1), p(1, 1, -1), p(1, -1, -1), Vector3::back());
+    AddQuad(p(-1, -1, 1), p(1, -1, 1), p(1, 1, 1), p(-1, 1, 1), Vector3::forward());
+    AddQuad(p(-1, -1, -1), p(-1, -1, 1), p(-1, 1, 1), p(-1, 1, -1), Vector3::left());
+    AddQuad(p(1, -1, -1), p(1, 1, -1), p(1, 1, 1), p(1, -1, 1), Vector3::right());
+}
+
+std::shared_ptr<engine::Mesh> MeshBuilder::Build(std::string name) const {
+    auto mesh = std::make_shared<engine::Mesh>(std::move(name));
+    mesh->SetVertices(vertices_);
+    mesh->SetNormals(normals_);
+    mesh->SetUV(uv_);
+    mesh->SetSubMeshCount(static_cast<int>(parts_.size()));
+    for (std::size_t part = 0; part < parts_.size(); ++part) mesh->SetTriangles(parts_[part], static_cast<int>(part));
+    return mesh;
+}
 
 LaneCurveShape OffsetCurve(const PieceShape& shape, float s) {
     LaneCurveShape curve;
@@ -48,41 +92,33 @@ LaneCurveShape OffsetCurve(const PieceShape& shape, float s) {
 
 LaneCurveShape LaneCurve(const PieceShape& shape, int lane) { return OffsetCurve(shape, lane == 0 ? -kLaneOffset : kLaneOffset); }
 
-MeshData RoadMesh(const PieceShape& shape) {
-    const LaneCurveShape left = OffsetCurve(shape, -kRoadHalfWidth);
-    const LaneCurveShape right = OffsetCurve(shape, kRoadHalfWidth);
-    std::vector<Vector3> l;
-    std::vector<Vector3> r;
-    for (int j = 0; j <= kRoadRows; ++j) {
-        const float t = static_cast<float>(j) / static_cast<float>(kRoadRows);
-        l.push_back(CurveBezier::CalculateQuadraticBezierPoint(t, left.first, left.control, left.second));
-        r.push_back(CurveBezier::CalculateQuadraticBezierPoint(t, right.first, right.control, right.second));
-    }
+std::shared_ptr<engine::Mesh> RoadMesh(const PieceShape& shape, std::string name) {
+    // Four edges across the road: outer left, inner left, inner right, outer right. The
+    // stripes lie in the same surface as the road, so nothing sticks up under a wheel.
+    const float inner = kRoadHalfWidth - kStripeWidth;
+    const std::vector<Vector3> l = Rows(shape, -kRoadHalfWidth);
+    const std::vector<Vector3> li = Rows(shape, -inner);
+    const std::vector<Vector3> ri = Rows(shape, inner);
+    const std::vector<Vector3> r = Rows(shape, kRoadHalfWidth);
     const Vector3 down(0.0f, -kRoadThickness, 0.0f);
-    MeshData mesh;
-    for (int j = 0; j < kRoadRows; ++j) {
+    MeshBuilder mesh;
+    for (std::size_t j = 0; j < static_cast<std::size_t>(kRoadRows); ++j) {
         const Vector3 along = (l[j + 1] + r[j + 1]) - (l[j] + r[j]);
         const Vector3 across = r[j] - l[j];
         Vector3 up = Normalized(Vector3::Cross(along, across));
         if (up.y < 0.0f) up = -up;
-        AddQuad(mesh, l[j], l[j + 1], r[j + 1], r[j], up);                                // top
-        AddQuad(mesh, l[j] + down, r[j] + down, r[j + 1] + down, l[j + 1] + down, -up);  // bottom
+        mesh.SetPart(kRoadSurface);
+        mesh.AddQuad(li[j], li[j + 1], ri[j + 1], ri[j], up);
+        mesh.SetPart(kRoadStripes);
+        mesh.AddQuad(l[j], l[j + 1], li[j + 1], li[j], up);
+        mesh.AddQuad(ri[j], ri[j + 1], r[j + 1], r[j], up);
+        mesh.SetPart(kRoadBody);
+        mesh.AddQuad(l[j] + down, r[j] + down, r[j + 1] + down, l[j + 1] + down, -up);
         const Vector3 side = Normalized(Vector3::Cross(up, along));
-        AddQuad(mesh, r[j], r[j + 1], r[j + 1] + down, r[j] + down, side);
-        AddQuad(mesh, l[j], l[j] + down, l[j + 1] + down, l[j + 1], -side);
+        mesh.AddQuad(r[j], r[j + 1], r[j + 1] + down, r[j] + down, side);
+        mesh.AddQuad(l[j], l[j] + down, l[j + 1] + down, l[j + 1], -side);
     }
-    return mesh;
-}
-
-void AppendBox(MeshData& mesh, const Vector3& c, const Vector3& size) {
-    const Vector3 h = size * 0.5f;
-    auto p = [&](float sx, float sy, float sz) { return Vector3(c.x + sx * h.x, c.y + sy * h.y, c.z + sz * h.z); };
-    AddQuad(mesh, p(-1, 1, -1), p(-1, 1, 1), p(1, 1, 1), p(1, 1, -1), Vector3::up());
-    AddQuad(mesh, p(-1, -1, -1), p(1, -1, -1), p(1, -1, 1), p(-1, -1, 1), Vector3::down());
-    AddQuad(mesh, p(-1, -1, -1), p(-1, 1, -1), p(1, 1, -1), p(1, -1, -1), Vector3::back());
-    AddQuad(mesh, p(-1, -1, 1), p(1, -1, 1), p(1, 1, 1), p(-1, 1, 1), Vector3::forward());
-    AddQuad(mesh, p(-1, -1, -1), p(-1, -1, 1), p(-1, 1, 1), p(-1, 1, -1), Vector3::left());
-    AddQuad(mesh, p(1, -1, -1), p(1, 1, -1), p(1, 1, 1), p(1, -1, 1), Vector3::right());
+    return mesh.Build(std::move(name));
 }
 
 std::vector<Vector3> FootprintOffsets(SlotType kind) {
@@ -94,4 +130,57 @@ std::vector<Vector3> FootprintOffsets(SlotType kind) {
         case SlotType::cell2s: return {{0, 0, 0}, {0, 1, 0}};
     }
     return {};
+}
+
+std::shared_ptr<engine::Texture2D> PiecePicture(const PieceShape& shape, SlotType kind, const Color& body, int pixels) {
+    // The square around the footprint's cells, seen from above with +z up the picture.
+    float minX = std::numeric_limits<float>::max(), maxX = -minX, minZ = minX, maxZ = -minX;
+    for (const Vector3& cell : FootprintOffsets(kind)) {
+        minX = std::min(minX, cell.x * 0.1f - 0.05f);
+        maxX = std::max(maxX, cell.x * 0.1f + 0.05f);
+        minZ = std::min(minZ, cell.z * 0.1f - 0.05f);
+        maxZ = std::max(maxZ, cell.z * 0.1f + 0.05f);
+    }
+    const float span = std::max(maxX - minX, maxZ - minZ) * 1.1f;
+    const float cx = (minX + maxX) * 0.5f, cz = (minZ + maxZ) * 0.5f;
+
+    const LaneCurveShape centre = OffsetCurve(shape, 0.0f);
+    constexpr int kSamples = 48;
+    std::vector<Vector3> line;
+    for (int i = 0; i <= kSamples; ++i) {
+        line.push_back(CurveBezier::CalculateQuadraticBezierPoint(static_cast<float>(i) / kSamples, centre.first, centre.control,
+                                                                  centre.second));
+    }
+    const float lowY = std::min(shape.entry.y, shape.exit.y), rise = std::fabs(shape.exit.y - shape.entry.y);
+
+    auto picture = std::make_shared<engine::Texture2D>(pixels, pixels, engine::TextureFormat::RGBA32);
+    picture->wrapMode = engine::TextureWrapMode::Clamp;
+    const Color clear(0.0f, 0.0f, 0.0f, 0.0f);
+    const Color road(0.22f, 0.22f, 0.24f, 1.0f);
+    for (int py = 0; py < pixels; ++py) {
+        for (int px = 0; px < pixels; ++px) {
+            const float x = cx + ((static_cast<float>(px) + 0.5f) / static_cast<float>(pixels) - 0.5f) * span;
+            const float z = cz + ((static_cast<float>(py) + 0.5f) / static_cast<float>(pixels) - 0.5f) * span;
+            const bool onFootprint = x >= minX && x <= maxX && z >= minZ && z <= maxZ;
+            float nearest = std::numeric_limits<float>::max();
+            float height = 0.0f;
+            for (const Vector3& p : line) {
+                const float d = std::hypot(p.x - x, p.z - z);
+                if (d < nearest) {
+                    nearest = d;
+                    height = p.y;
+                }
+            }
+            Color c = onFootprint ? body : clear;
+            if (nearest < kRoadHalfWidth - kStripeWidth) {
+                const float lift = rise > 0.0f ? (height - lowY) / rise : 0.0f;
+                c = Color(road.r + 0.3f * lift, road.g + 0.3f * lift, road.b + 0.3f * lift, 1.0f);
+            } else if (nearest < kRoadHalfWidth) {
+                c = Color::white();
+            }
+            picture->SetPixel(px, py, c);
+        }
+    }
+    picture->Apply();
+    return picture;
 }

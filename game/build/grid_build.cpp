@@ -130,7 +130,7 @@ int GridBuild::GetCellHasObjectByScan(const Vector3& p) const {
 void GridBuild::SizePlanes() {
     const Vector3 scale(sizeXZ * 0.1f, 0.1f, sizeXZ * 0.1f);
     if (GameObject* ground = plane.Get()) ground->transform().SetLocalScale(scale);
-    if (gridMaterial) gridMaterial->mainTextureScale = engine::Vector2(sizeXZ / size, sizeXZ / size);
+    if (gridMaterial) gridMaterial->SetTextureScale("_MainTex", engine::Vector2(sizeXZ / size, sizeXZ / size));
     if (GameObject* level = gridPlane.Get()) level->transform().SetLocalScale(scale);
 }
 

@@ -11,7 +11,7 @@
 #include "engine/core/prefab.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
-#include "game/build/render_data.h"
+#include "engine/render/material.h"
 
 namespace engine {
 class GameObject;
@@ -40,7 +40,7 @@ public:
     // The ground plane under the grid.
     engine::Ref<engine::GameObject> plane;
     // Material of the level grid; one texture tile per cell.
-    std::shared_ptr<Material> gridMaterial;
+    std::shared_ptr<engine::Material> gridMaterial;
     // The level grid plane, moved to the selected level.
     engine::Ref<engine::GameObject> gridPlane;
     // World height of every level, ascending.

@@ -6,11 +6,14 @@
 #include "engine/core/random.h"
 #include "engine/math/mathf.h"
 #include "engine/services/device.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "game/build/remove_track.h"
 #include "game/build/room_events.h"
 #include "game/build/slot_item.h"
 #include "game/build/track_object.h"
-#include "game/build/ui_controls.h"
 #include "game/shell/game_manager.h"
 
 using engine::Random;
@@ -34,7 +37,7 @@ void InventoryGame::Offer(int slot, int index) {
     if (!child) return;
     if (auto* item = child->gameObject().GetComponent<SlotItem>()) item->idItem = index;
     const TrackTemplate* entry = Template(index);
-    if (auto* picture = child->gameObject().GetComponent<ControlPicture>(); picture && entry) picture->sprite = entry->img;
+    if (auto* picture = child->gameObject().GetComponent<engine::ui::Image>(); picture && entry) picture->sprite = entry->img;
 }
 
 void InventoryGame::SpawnRandomItem() {
@@ -82,18 +85,18 @@ void InventoryGame::SetRandomLength(int value) {
 }
 
 void InventoryGame::RefreshCounter() {
-    ControlButton* button = btnRandom.Get();
+    engine::ui::Button* button = btnRandom.Get();
     engine::Transform* label = button ? button->transform().GetChild(0) : nullptr;
-    if (auto* text = label ? label->gameObject().GetComponent<ControlText>() : nullptr) text->text = std::to_string(randomLength) + "/10";
+    if (auto* text = label ? label->gameObject().GetComponent<engine::ui::Text>() : nullptr) text->text = std::to_string(randomLength) + "/10";
 }
 
 void InventoryGame::InteractableButton(bool value) {
     for (std::size_t slot = 0; slot < 3; ++slot) {
         engine::Transform* child = transform().GetChild(slot);
-        if (auto* button = child ? child->gameObject().GetComponent<ControlButton>() : nullptr) button->interactable = value;
+        if (auto* button = child ? child->gameObject().GetComponent<engine::ui::Button>() : nullptr) button->interactable = value;
     }
-    if (ControlButton* button = btnRandom.Get()) button->interactable = value;
-    if (ControlToggle* toggle = btnRemove.Get()) toggle->interactable = value;
+    if (engine::ui::Button* button = btnRandom.Get()) button->interactable = value;
+    if (engine::ui::Toggle* toggle = btnRemove.Get()) toggle->interactable = value;
     if (!isOnline) {
         engine::Transform* parent = transform().parent();
         if (engine::Transform* fourth = parent ? parent->GetChild(3) : nullptr) fourth->gameObject().SetActive(value);
@@ -101,6 +104,6 @@ void InventoryGame::InteractableButton(bool value) {
 }
 
 RemoveTrack* InventoryGame::GetRemoveTrack() const {
-    ControlToggle* toggle = btnRemove.Get();
+    engine::ui::Toggle* toggle = btnRemove.Get();
     return toggle ? toggle->GetComponent<RemoveTrack>() : nullptr;
 }

@@ -7,9 +7,11 @@
 #include "engine/core/object.h"
 
 struct TrackTemplate;
-class ControlButton;
-class ControlToggle;
 class RemoveTrack;
+namespace engine::ui {
+class Button;
+class Toggle;
+}
 
 // The supply: three pieces on offer, one from each group of the catalogue, drawn anew after
 // every placement and on a re-roll. Its first three children are the slots 0, 1 and 2.
@@ -24,9 +26,9 @@ public:
     // Set in the online game scene.
     bool isOnline = false;
     // The re-roll button; its first child holds the counter text.
-    engine::Ref<ControlButton> btnRandom;
+    engine::Ref<engine::ui::Button> btnRandom;
     // The remove tool's toggle (carries RemoveTrack); may be empty.
-    engine::Ref<ControlToggle> btnRemove;
+    engine::Ref<engine::ui::Toggle> btnRemove;
     // Catalogue indexes on offer, slot by slot.
     std::array<int, 3> randomItemsIndex{0, 0, 0};
 

@@ -6,6 +6,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/prefab.h"
 #include "engine/core/time.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/services/device.h"
 #include "game/build/grid_build.h"
 #include "game/build/inventory_game.h"
@@ -140,12 +142,12 @@ void ItemBuild::FitCheck() {
     engine::Transform* holder = PreviewHolder();
     engine::Transform* preview = holder ? holder->GetChild(0) : nullptr;
     if (!preview) return;
-    if (auto* renderer = preview->gameObject().GetComponent<MeshRenderer>()) renderer->materials = fits ? matCanBuild : matCantBuild;
+    if (auto* renderer = preview->gameObject().GetComponent<engine::MeshRenderer>()) renderer->sharedMaterials = fits ? matCanBuild : matCantBuild;
 }
 
 void ItemBuild::SetIdleEffect(bool play) {
     engine::Transform* idle = transform().GetChild(2);
-    auto* effect = idle ? idle->gameObject().GetComponent<ParticleEffect>() : nullptr;
+    auto* effect = idle ? idle->gameObject().GetComponent<engine::ParticleSystem>() : nullptr;
     if (!effect) return;
     if (play) effect->Play();
     else effect->Stop();

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/coroutine.h"
 #include "engine/core/object.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
-#include "game/build/render_data.h"
+#include "engine/render/material.h"
 
 namespace engine {
 class GameObject;
@@ -39,11 +42,11 @@ public:
     // Glide speed in units per second; the turn uses 50 x speed.
     float speed = 0.5f;
     // Preview look when the piece fits.
-    Materials matCanBuild;
+    std::vector<std::shared_ptr<engine::Material>> matCanBuild;
     // Preview look when it does not.
-    Materials matCantBuild;
+    std::vector<std::shared_ptr<engine::Material>> matCantBuild;
     // See-through look used by the grid's level display.
-    Materials transparrentMaterial;
+    std::vector<std::shared_ptr<engine::Material>> transparrentMaterial;
     // Controller height at the last level selection.
     float oldPositionY = -1.0f;
     // Set in the online game scene.

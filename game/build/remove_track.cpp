@@ -6,9 +6,12 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/services/device.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "game/build/grid_build.h"
 #include "game/build/track_object.h"
-#include "game/build/ui_controls.h"
 
 using engine::Input;
 
@@ -16,9 +19,9 @@ void RemoveTrack::Start() {
     cam = engine::Camera::main();
     RefreshCounter();
     for (const auto& button : BtnsDisableToggleRemove) {
-        if (ControlButton* b = button.Get()) {
+        if (engine::ui::Button* b = button.Get()) {
             engine::Ref<RemoveTrack> self(this);
-            b->AddListener([self] {
+            b->onClick.AddListener([self] {
                 if (RemoveTrack* tool = self.Get()) tool->DisableToggleRemove();
             });
         }
@@ -26,9 +29,9 @@ void RemoveTrack::Start() {
 }
 
 void RemoveTrack::RefreshCounter() {
-    ControlToggle* toggle = toggleRemoveTrack.Get();
+    engine::ui::Toggle* toggle = toggleRemoveTrack.Get();
     engine::Transform* label = toggle ? toggle->transform().GetChild(0) : nullptr;
-    if (auto* text = label ? label->gameObject().GetComponent<ControlText>() : nullptr) text->text = std::to_string(removeLength) + "/10";
+    if (auto* text = label ? label->gameObject().GetComponent<engine::ui::Text>() : nullptr) text->text = std::to_string(removeLength) + "/10";
 }
 
 void RemoveTrack::SetRemoveLength(int value) {
@@ -37,7 +40,7 @@ void RemoveTrack::SetRemoveLength(int value) {
 }
 
 void RemoveTrack::OnToggleRemoveChanged() {
-    ControlToggle* toggle = toggleRemoveTrack.Get();
+    engine::ui::Toggle* toggle = toggleRemoveTrack.Get();
     if (!toggle || !toggle->isOn()) return;
     if (removeLength <= 0) {
         toggle->SetIsOn(false);
@@ -47,14 +50,15 @@ void RemoveTrack::OnToggleRemoveChanged() {
 }
 
 void RemoveTrack::DisableToggleRemove() {
-    if (ControlToggle* toggle = toggleRemoveTrack.Get()) toggle->SetIsOn(false);
+    if (engine::ui::Toggle* toggle = toggleRemoveTrack.Get()) toggle->SetIsOn(false);
 }
 
 void RemoveTrack::Update() {
-    ControlToggle* toggle = toggleRemoveTrack.Get();
+    engine::ui::Toggle* toggle = toggleRemoveTrack.Get();
     if (!toggle || !toggle->isOn() || !Input::GetMouseButtonDown(0)) return;
     const engine::Vector2 pointer = Input::mousePosition();
-    if (!removeRect.Contains(pointer)) return;
+    engine::ui::RectTransform* area = removeRect.Get();
+    if (!area || !area->Contains(pointer)) return;
     engine::Camera* camera = cam.Get();
     if (!camera) return;
     engine::RaycastHit hit;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/prefab.h"
+#include "engine/render/texture2d.h"
 
 // Footprint kinds: which cells a piece covers around its own cell.
 enum class SlotType : int {
@@ -20,8 +22,8 @@ class CurveBezier;
 // The piece's second child holds its two lane curves.
 class TrackObject : public engine::Component {
 public:
-    // Picture shown on a supply slot (an asset name the interface resolves).
-    std::string img;
+    // Picture shown on a supply slot.
+    std::shared_ptr<engine::Texture2D> img;
     // Footprint kind.
     SlotType slotType = SlotType::cell1;
 
@@ -39,6 +41,6 @@ public:
 struct TrackTemplate {
     engine::Prefab prefab;
     // The values the recipe puts on the piece's TrackObject.
-    std::string img;
+    std::shared_ptr<engine::Texture2D> img;
     SlotType slotType = SlotType::cell1;
 };

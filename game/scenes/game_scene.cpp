@@ -1,12 +1,23 @@
 #include "game/scenes/game_scene.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/camera/camera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
-#include "engine/core/screen.h"
 #include "engine/physics/box_collider.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/primitives.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "game/assets/catalogue.h"
 #include "game/build/button_control.h"
 #include "game/build/grid_build.h"
@@ -17,11 +28,13 @@
 #include "game/build/set_line_track.h"
 #include "game/build/slot_item.h"
 #include "game/build/spawn_random_object.h"
-#include "game/build/ui_controls.h"
 #include "game/shell/game_utils.h"
 
+using engine::Color;
 using engine::GameObject;
+using engine::Vector2;
 using engine::Vector3;
+namespace ui = engine::ui;
 
 namespace game_scene {
 
@@ -31,11 +44,65 @@ namespace {
 // from there), raised so that the ground below the lowest level stays at height 0.
 constexpr Vector3 kGridOrigin{0.0f, 0.02f, 0.0f};
 
+// Interface colours: plain buttons, the go-ahead and the stop buttons, their labels.
+constexpr Color kButtonBlue{0.16f, 0.45f, 0.85f, 0.92f};
+constexpr Color kApplyGreen{0.15f, 0.75f, 0.30f, 0.95f};
+constexpr Color kCancelRed{0.90f, 0.25f, 0.22f, 0.95f};
+constexpr Color kSlotBack{1.0f, 1.0f, 1.0f, 1.0f};
+
 GameObject& Child(GameObject& parent, const std::string& name) { return GameObject::Create(name, &parent.transform()); }
 
-ControlButton& Button(GameObject& parent, const std::string& name, std::function<void()> action) {
-    auto& button = Child(parent, name).AddComponent<ControlButton>();
-    if (action) button.AddListener(std::move(action));
+// Where an element sits inside its parent: the anchor point (shares of the parent's size),
+// the element's own pivot, its offset from the anchor and its size, in canvas units.
+struct Place {
+    Vector2 anchor{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 position;
+    Vector2 size{100.0f, 100.0f};
+};
+
+ui::RectTransform& Lay(GameObject& object, const Place& place) {
+    auto& rect = object.AddComponent<ui::RectTransform>();
+    rect.anchorMin = rect.anchorMax = place.anchor;
+    rect.pivot = place.pivot;
+    rect.anchoredPosition = place.position;
+    rect.sizeDelta = place.size;
+    return rect;
+}
+
+// An element covering its parent, less the given margins (left, bottom, right, top).
+ui::RectTransform& Stretch(GameObject& object, float left = 0.0f, float bottom = 0.0f, float right = 0.0f, float top = 0.0f) {
+    auto& rect = object.AddComponent<ui::RectTransform>();
+    rect.anchorMin = Vector2(0.0f, 0.0f);
+    rect.anchorMax = Vector2(1.0f, 1.0f);
+    rect.pivot = Vector2(0.5f, 0.5f);
+    rect.anchoredPosition = Vector2((left - right) * 0.5f, (bottom - top) * 0.5f);
+    rect.sizeDelta = Vector2(-(left + right), -(bottom + top));
+    return rect;
+}
+
+// A label over its parent; it lets the pointer through to the control below.
+ui::Text& Label(GameObject& parent, const std::string& name, const std::string& text, int fontSize) {
+    GameObject& object = Child(parent, name);
+    Stretch(object);
+    auto& label = object.AddComponent<ui::Text>();
+    label.text = text;
+    label.fontSize = fontSize;
+    label.alignment = ui::TextAnchor::MiddleCenter;
+    label.bold = true;
+    label.color = Color::white();
+    label.raycastTarget = false;
+    return label;
+}
+
+ui::Button& Button(GameObject& parent, const std::string& name, const Place& place, const Color& color, const std::string& caption,
+                   std::function<void()> action) {
+    GameObject& object = Child(parent, name);
+    Lay(object, place);
+    object.AddComponent<ui::Image>().color = color;
+    auto& button = object.AddComponent<ui::Button>();
+    if (action) button.onClick.AddListener(std::move(action));
+    if (!caption.empty()) Label(object, "Label", caption, 36);
     return button;
 }
 
@@ -47,26 +114,36 @@ std::function<void()> Call(T* target, void (T::*method)()) {
     };
 }
 
+void BuildWorld(GameObject*& cameraVelocity) {
+    // Camera over the grid, looking down at it from the low-z side, under a bright sky.
+    GameObject& cameraObject = GameObject::Create("Main Camera");
+    cameraObject.SetTag("MainCamera");
+    cameraObject.transform().SetPosition(Vector3(0.0f, 1.3f, -1.1f));
+    cameraObject.transform().LookAt(kGridOrigin);
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    camera.backgroundColor = Color(0.53f, 0.78f, 0.96f, 1.0f);
+    camera.nearClipPlane = 0.01f;
+    camera.farClipPlane = 100.0f;
+    // The sun, high and from behind the viewer's left shoulder.
+    GameObject& sun = GameObject::Create("Directional Light");
+    sun.transform().SetEulerAngles(Vector3(50.0f, 30.0f, 0.0f));
+    sun.AddComponent<engine::Light>().intensity = 0.8f;
+    // Turns with the build camera's heading; the direction buttons follow it.
+    cameraVelocity = &GameObject::Create("CameraVelocity");
+}
+
 }  // namespace
 
 void Build(engine::Scene&) {
-    // Camera over the grid, looking down at it from the low-z side.
-    GameObject& cameraObject = GameObject::Create("Main Camera");
-    cameraObject.SetTag("MainCamera");
-    cameraObject.transform().SetPosition(Vector3(0.0f, 1.1f, -0.9f));
-    cameraObject.transform().LookAt(kGridOrigin);
-    cameraObject.AddComponent<engine::Camera>();
-    // Turns with the build camera's heading; the direction buttons follow it.
-    GameObject& cameraVelocity = GameObject::Create("CameraVelocity");
+    GameObject* cameraVelocity = nullptr;
+    BuildWorld(cameraVelocity);
 
     // The ground under the grid: touching it sends a car back to its start slot.
     GameObject& ground = GameObject::Create("Ground");
     ground.SetTag("outTrack");
     ground.transform().SetPosition(Vector3(kGridOrigin.x, kGridOrigin.y - 0.02f, kGridOrigin.z));
+    ground.AddComponent<engine::MeshRenderer>(engine::primitives::Plane(1), catalogue::GroundMaterial()).castShadows = false;
     {
-        auto& renderer = ground.AddComponent<MeshRenderer>();
-        renderer.mesh = catalogue::PlaneMesh();
-        renderer.materials = {std::make_shared<Material>(Material{"Ground", engine::Color(0.3f, 0.55f, 0.3f), {1, 1}, false})};
         auto& box = ground.AddComponent<engine::BoxCollider>();
         box.center = Vector3(0.0f, -0.05f, 0.0f);
         box.size = Vector3(10.0f, 0.1f, 10.0f);
@@ -75,9 +152,8 @@ void Build(engine::Scene&) {
     gridPlane.transform().SetPosition(kGridOrigin);
     auto gridMaterial = catalogue::GridMaterial();
     {
-        auto& renderer = gridPlane.AddComponent<MeshRenderer>();
-        renderer.mesh = catalogue::PlaneMesh();
-        renderer.materials = {gridMaterial};
+        auto& renderer = gridPlane.AddComponent<engine::MeshRenderer>(catalogue::GridPlaneMesh(), gridMaterial);
+        renderer.castShadows = false;
     }
 
     // The grid: placement display, placed objects (with the path builder), stacks.
@@ -107,78 +183,140 @@ void Build(engine::Scene&) {
             m.transform().SetLocalPosition(Vector3(offset.x * GridBuild::size, offset.y * GridBuild::high, offset.z * GridBuild::size));
         }
     }
-    Child(controllerObject, "IdleEffect").AddComponent<ParticleEffect>().Play();
+    {
+        // A slow shimmer rising from the cursor's cell while no piece is in hand.
+        GameObject& idle = Child(controllerObject, "IdleEffect");
+        idle.transform().SetLocalEulerAngles(Vector3(-90.0f, 0.0f, 0.0f));
+        auto& effect = idle.AddComponent<engine::ParticleSystem>();
+        effect.startSpeed = 0.05f;
+        effect.startSize = 0.01f;
+        effect.startLifetime = 1.0f;
+        effect.emissionRate = 12.0f;
+        effect.coneAngle = 30.0f;
+        effect.startColor = Color(0.6f, 0.95f, 1.0f, 0.9f);
+        effect.endColor = Color(0.6f, 0.95f, 1.0f, 0.0f);
+    }
     auto& controller = controllerObject.AddComponent<ItemBuild>();
-    controller.cameraVelocity = &cameraVelocity;
-    controller.matCanBuild = catalogue::CanBuildMaterials();
-    controller.matCantBuild = catalogue::CantBuildMaterials();
-    controller.transparrentMaterial = catalogue::SeeThroughMaterials();
+    controller.cameraVelocity = cameraVelocity;
+    // One instance of each look for the whole scene: every preview and see-through piece
+    // shares it.
+    controller.matCanBuild = {catalogue::CanBuildMaterial()};
+    controller.matCantBuild = {catalogue::CantBuildMaterial()};
+    controller.transparrentMaterial = {catalogue::SeeThroughMaterial()};
 
-    // The build screen.
-    GameObject& canvas = GameObject::Create("Canvas");
-    GameObject& buildPanel = Child(canvas, "BuildPanel");
+    // The build screen, laid out for a 1080 x 1920 portrait screen and scaled to the device.
+    GameObject& canvasObject = GameObject::Create("Canvas");
+    canvasObject.AddComponent<ui::Canvas>();
+    {
+        auto& scaler = canvasObject.AddComponent<ui::CanvasScaler>();
+        scaler.referenceResolution = Vector2(1080.0f, 1920.0f);
+        scaler.matchWidthOrHeight = 0.5f;
+    }
+    // Taps here may remove pieces: everything above the bottom control strip. It has no
+    // graphic, so it takes no touches away from the 3D view.
+    GameObject& removeArea = Child(canvasObject, "RemoveArea");
+    auto& removeRect = Stretch(removeArea, 0.0f, kControlStripHeight);
+
+    // The bottom strip. Children in order: the supply, re-roll, remove toggle, race start
+    // (the supply hides the fourth while a piece is in hand).
+    GameObject& buildPanel = Child(canvasObject, "BuildPanel");
+    Stretch(buildPanel);
     GameObject& inventoryObject = Child(buildPanel, "Inventory");
-    std::vector<ControlButton*> slotButtons;
+    Lay(inventoryObject, {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 40.0f}, {600.0f, 200.0f}});
+    std::vector<ui::Button*> slotButtons;
     for (int slot = 0; slot < 3; ++slot) {
         GameObject& slotObject = Child(inventoryObject, "ItemSlot" + std::to_string(slot));
+        Lay(slotObject, {{0.5f, 0.5f}, {0.5f, 0.5f}, {-200.0f + 200.0f * static_cast<float>(slot), 0.0f}, {180.0f, 180.0f}});
         auto& item = slotObject.AddComponent<SlotItem>();
-        slotObject.AddComponent<ControlPicture>();
-        auto& button = slotObject.AddComponent<ControlButton>();
-        button.AddListener(Call(&item, &SlotItem::OnClickUseItem));
+        slotObject.AddComponent<ui::Image>().color = kSlotBack;
+        auto& button = slotObject.AddComponent<ui::Button>();
+        button.onClick.AddListener(Call(&item, &SlotItem::OnClickUseItem));
         slotButtons.push_back(&button);
     }
     auto& inventory = inventoryObject.AddComponent<InventoryGame>();
     inventory.trackObject = catalogue::PiecePointers();
 
-    auto& reroll = Button(buildPanel, "BtnRandom", Call(&inventory, &InventoryGame::OnClickSpawnRandomItem));
-    Child(reroll.gameObject(), "Text").AddComponent<ControlText>();
+    auto& reroll = Button(buildPanel, "BtnRandom", {{0.0f, 0.0f}, {0.0f, 0.0f}, {30.0f, 50.0f}, {180.0f, 180.0f}}, kButtonBlue, "",
+                          Call(&inventory, &InventoryGame::OnClickSpawnRandomItem));
+    // First child: the counter.
+    Label(reroll.gameObject(), "Text", "", 40);
     inventory.btnRandom = &reroll;
 
     GameObject& toggleObject = Child(buildPanel, "ToggleRemove");
-    Child(toggleObject, "Text").AddComponent<ControlText>();
-    auto& toggle = toggleObject.AddComponent<ControlToggle>();
+    Lay(toggleObject, {{1.0f, 0.0f}, {1.0f, 0.0f}, {-30.0f, 50.0f}, {180.0f, 180.0f}});
+    toggleObject.AddComponent<ui::Image>().color = kCancelRed;
+    Label(toggleObject, "Text", "", 40);
+    GameObject& checkmark = Child(toggleObject, "Checkmark");
+    Lay(checkmark, {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -12.0f}, {150.0f, 16.0f}});
+    {
+        auto& mark = checkmark.AddComponent<ui::Image>();
+        mark.color = Color::white();
+        mark.raycastTarget = false;
+    }
+    checkmark.SetActive(false);
+    auto& toggle = toggleObject.AddComponent<ui::Toggle>();
     auto& remover = toggleObject.AddComponent<RemoveTrack>();
     remover.toggleRemoveTrack = &toggle;
     {
         engine::Ref<RemoveTrack> ref(&remover);
-        toggle.onValueChanged = [ref](bool) {
+        engine::Ref<GameObject> mark(&checkmark);
+        toggle.onValueChanged.AddListener([ref, mark](bool on) {
+            if (GameObject* live = mark.Get()) live->SetActive(on);
             if (RemoveTrack* live = ref.Get()) live->OnToggleRemoveChanged();
-        };
+        });
     }
-    remover.removeRect = engine::Rect(0.0f, kControlStripHeight, static_cast<float>(engine::Screen::width()),
-                                      static_cast<float>(engine::Screen::height()) - kControlStripHeight);
+    remover.removeRect = &removeRect;
     inventory.btnRemove = &toggle;
     // Shown while no piece is in hand: the race start (wired by the race code).
-    auto& startRace = Button(buildPanel, "BtnStartRace", nullptr);
-    for (ControlButton* button : slotButtons) remover.BtnsDisableToggleRemove.emplace_back(button);
+    auto& startRace = Button(buildPanel, "BtnStartRace", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 260.0f}, {360.0f, 110.0f}}, kApplyGreen,
+                             "START", nullptr);
+    for (ui::Button* button : slotButtons) remover.BtnsDisableToggleRemove.emplace_back(button);
     remover.BtnsDisableToggleRemove.emplace_back(&reroll);
     remover.BtnsDisableToggleRemove.emplace_back(&startRace);
 
-    GameObject& trackButtons = Child(canvas, "TrackButtons");
-    Button(trackButtons, "BtnTurnLeft", Call(&controller, &ItemBuild::RotationObjectLeft));
-    Button(trackButtons, "BtnTurnRight", Call(&controller, &ItemBuild::RotationObjectRight));
-    Button(trackButtons, "BtnLevelUp", Call(&controller, &ItemBuild::MoveObjectUp));
-    Button(trackButtons, "BtnLevelDown", Call(&controller, &ItemBuild::MoveObjectDown));
-    Button(trackButtons, "BtnApply", Call(&controller, &ItemBuild::OnButtonApply));
-    Button(trackButtons, "BtnCancel", Call(&controller, &ItemBuild::OnButtonCancel));
+    // The placement buttons, right of the screen above the strip; shown while placing.
+    GameObject& trackButtons = Child(canvasObject, "TrackButtons");
+    Stretch(trackButtons);
+    auto right = [](float column, float row) {
+        return Place{{1.0f, 0.0f}, {1.0f, 0.0f}, {-30.0f - 180.0f * column, kControlStripHeight + 40.0f + 180.0f * row}, {160.0f, 160.0f}};
+    };
+    Button(trackButtons, "BtnApply", right(0, 0), kApplyGreen, "OK", Call(&controller, &ItemBuild::OnButtonApply));
+    Button(trackButtons, "BtnCancel", right(1, 0), kCancelRed, "X", Call(&controller, &ItemBuild::OnButtonCancel));
+    Button(trackButtons, "BtnLevelUp", right(0, 1), kButtonBlue, "UP", Call(&controller, &ItemBuild::MoveObjectUp));
+    Button(trackButtons, "BtnLevelDown", right(1, 1), kButtonBlue, "DOWN", Call(&controller, &ItemBuild::MoveObjectDown));
+    Button(trackButtons, "BtnTurnLeft", right(1, 2), kButtonBlue, "<", Call(&controller, &ItemBuild::RotationObjectLeft));
+    Button(trackButtons, "BtnTurnRight", right(0, 2), kButtonBlue, ">", Call(&controller, &ItemBuild::RotationObjectRight));
     trackButtons.SetActive(false);
     controller.trackButtonUI = &trackButtons;
 
-    GameObject& directionObject = Child(canvas, "DirectionButtons");
+    // The direction pad, left of the screen above the strip: eight steps around its centre.
+    GameObject& directionObject = Child(canvasObject, "DirectionButtons");
+    Lay(directionObject, {{0.0f, 0.0f}, {0.0f, 0.0f}, {30.0f, kControlStripHeight + 40.0f}, {420.0f, 420.0f}});
     auto& directions = directionObject.AddComponent<ButtonControl>();
-    Button(directionObject, "BtnMoveUp", Call(&directions, &ButtonControl::OnBtnUp));
-    Button(directionObject, "BtnMoveDown", Call(&directions, &ButtonControl::OnBtnDown));
-    Button(directionObject, "BtnMoveRight", Call(&directions, &ButtonControl::OnBtnRight));
-    Button(directionObject, "BtnMoveLeft", Call(&directions, &ButtonControl::OnBtnLeft));
-    Button(directionObject, "BtnMoveUpLeft", Call(&directions, &ButtonControl::OnBtnUpLeft));
-    Button(directionObject, "BtnMoveUpRight", Call(&directions, &ButtonControl::OnBtnUpRight));
-    Button(directionObject, "BtnMoveDownRight", Call(&directions, &ButtonControl::OnBtnDownRight));
-    Button(directionObject, "BtnMoveDownLeft", Call(&directions, &ButtonControl::OnBtnDownLeft));
+    auto pad = [](float x, float y) { return Place{{0.5f, 0.5f}, {0.5f, 0.5f}, {140.0f * x, 140.0f * y}, {130.0f, 130.0f}}; };
+    Button(directionObject, "BtnMoveUp", pad(0, 1), kButtonBlue, "^", Call(&directions, &ButtonControl::OnBtnUp));
+    Button(directionObject, "BtnMoveDown", pad(0, -1), kButtonBlue, "v", Call(&directions, &ButtonControl::OnBtnDown));
+    Button(directionObject, "BtnMoveRight", pad(1, 0), kButtonBlue, ">", Call(&directions, &ButtonControl::OnBtnRight));
+    Button(directionObject, "BtnMoveLeft", pad(-1, 0), kButtonBlue, "<", Call(&directions, &ButtonControl::OnBtnLeft));
+    Button(directionObject, "BtnMoveUpLeft", pad(-1, 1), kButtonBlue, "", Call(&directions, &ButtonControl::OnBtnUpLeft));
+    Button(directionObject, "BtnMoveUpRight", pad(1, 1), kButtonBlue, "", Call(&directions, &ButtonControl::OnBtnUpRight));
+    Button(directionObject, "BtnMoveDownRight", pad(1, -1), kButtonBlue, "", Call(&directions, &ButtonControl::OnBtnDownRight));
+    Button(directionObject, "BtnMoveDownLeft", pad(-1, -1), kButtonBlue, "", Call(&directions, &ButtonControl::OnBtnDownLeft));
 
-    GameObject& stick = Child(canvas, "Joystick");
-    Child(stick, "Background");
-    Child(stick, "Thumb");
-    stick.AddComponent<JoystickControl>().center = engine::Vector2(static_cast<float>(engine::Screen::width()) - 250.0f, 250.0f);
+    // The thumb stick above the direction pad: background first, thumb second.
+    GameObject& stick = Child(canvasObject, "Joystick");
+    Lay(stick, {{0.0f, 0.0f}, {0.5f, 0.5f}, {240.0f, kControlStripHeight + 660.0f}, {300.0f, 300.0f}});
+    GameObject& background = Child(stick, "Background");
+    Stretch(background);
+    background.AddComponent<ui::Image>().color = Color(1.0f, 1.0f, 1.0f, 0.35f);
+    GameObject& thumb = Child(stick, "Thumb");
+    Lay(thumb, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {120.0f, 120.0f}});
+    {
+        auto& knob = thumb.AddComponent<ui::Image>();
+        knob.color = Color(1.0f, 1.0f, 1.0f, 0.85f);
+        knob.raycastTarget = false;
+    }
+    stick.AddComponent<JoystickControl>();
 }
 
 void Register() { engine::SceneManager::Register(GameUtils::GameIndex, engine::SceneDefinition{"Game", nullptr, Build}); }

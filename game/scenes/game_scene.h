@@ -14,8 +14,8 @@ void Build(engine::Scene& scene);
 // Registers the builder as scene 2.
 void Register();
 
-// Screen rectangle, in pixels from the bottom-left corner, where taps may remove pieces:
-// everything above the bottom control strip.
+// Height of the bottom control strip in canvas units (1080 x 1920 layout); taps above it may
+// remove pieces.
 inline constexpr float kControlStripHeight = 400.0f;
 
 }  // namespace game_scene

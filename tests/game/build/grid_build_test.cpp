@@ -5,7 +5,8 @@
 
 #include "engine/core/game_object.h"
 #include "game/build/transparrent_object.h"
-#include "game/build/render_data.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/assets/catalogue.h"
 #include "game/build/item_build.h"
 #include "tests/game/build/build_fixture.h"
 
@@ -137,6 +138,12 @@ TEST_F(GridBuildTest, PlanesSizedToTheGrid) {
     EXPECT_TRUE(Vector3::Approx(grid.plane->transform().localScale(), Vector3(0.12f, 0.1f, 0.12f), 1e-6f));
     EXPECT_TRUE(Vector3::Approx(grid.gridPlane->transform().localScale(), Vector3(0.12f, 0.1f, 0.12f), 1e-6f));
     EXPECT_NEAR(grid.gridMaterial->mainTextureScale.x, 12.0f, 1e-4f);
+    EXPECT_NEAR(grid.gridMaterial->mainTextureScale.y, 12.0f, 1e-4f);
+    // The level plane draws that material, so the texture shows one tile per cell.
+    auto* renderer = grid.gridPlane->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->sharedMaterial(), grid.gridMaterial);
+    ASSERT_NE(grid.gridMaterial->mainTexture, nullptr);
     EXPECT_EQ(grid.gridPosition.size(), 3u * 12u * 12u);
 }
 
@@ -176,25 +183,31 @@ TEST_F(GridBuildTest, NewGameGatesOnTwoSidesOneCellEachBelowTheTop) {
 TEST_F(GridBuildTest, LevelSelectionShowsHigherObjectsSeeThrough) {
     GridBuild& grid = GameScene(8, 3, 5);
     ItemBuild& controller = *ItemBuild::Instance.Get();
+    ASSERT_EQ(controller.transparrentMaterial.size(), 1u);
+    EXPECT_TRUE(controller.transparrentMaterial[0]->transparent());
+    // Straights on levels 0, 1 and 2 next to the two gates.
     engine::Transform* placed = grid.PlacedObjects();
-    // Three looks on levels 0, 1 and 2 next to the two gates.
-    std::vector<MeshRenderer*> renderers;
+    std::vector<engine::MeshRenderer*> renderers;
     for (int level = 0; level < 3; ++level) {
-        GameObject& object = GameObject::Create("Look", placed);
-        object.transform().SetPosition(Vector3(0, 0.02f + 0.08f * static_cast<float>(level), 0));
-        auto& renderer = object.AddComponent<MeshRenderer>();
-        auto normal = std::make_shared<Material>();
-        renderer.materials = {normal};
-        object.AddComponent<TransparrentObject>().materialsObject = {normal};
-        renderers.push_back(&renderer);
+        grid.SetTrackObject(catalogue::Pieces()[0].prefab, Vector3(0, 0.02f + 0.08f * static_cast<float>(level), 0), engine::Quaternion::identity());
+        renderers.push_back(placed->GetChild(placed->childCount() - 1)->gameObject().GetComponent<engine::MeshRenderer>());
+        ASSERT_NE(renderers.back(), nullptr);
     }
+    const auto normal = catalogue::PieceMaterials(0);
     grid.SetActiveGridYSelect(Vector3(0, 0.02f + 0.08f, 0));
     EXPECT_NEAR(grid.gridPlane->transform().position().y, 0.1f, 1e-6f);
-    EXPECT_EQ(renderers[0]->materials, renderers[0]->GetComponent<TransparrentObject>()->materialsObject);
-    EXPECT_EQ(renderers[1]->materials, renderers[1]->GetComponent<TransparrentObject>()->materialsObject);
-    EXPECT_EQ(renderers[2]->materials, controller.transparrentMaterial);
+    EXPECT_EQ(renderers[0]->sharedMaterials, normal);
+    EXPECT_EQ(renderers[1]->sharedMaterials, normal);
+    EXPECT_EQ(renderers[2]->sharedMaterials, controller.transparrentMaterial);
+    // The gates follow the same rule by their own height.
+    for (std::size_t g = 0; g < 2; ++g) {
+        GameObject& gate = placed->GetChild(g)->gameObject();
+        const bool above = gate.transform().position().y > 0.1f + 0.01f;
+        EXPECT_EQ(gate.GetComponent<engine::MeshRenderer>()->sharedMaterials,
+                  above ? controller.transparrentMaterial : gate.GetComponent<TransparrentObject>()->materialsObject);
+    }
     grid.ReturnColorObjects();
-    EXPECT_EQ(renderers[2]->materials, renderers[2]->GetComponent<TransparrentObject>()->materialsObject);
+    EXPECT_EQ(renderers[2]->sharedMaterials, normal);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <optional>
 
 #include "engine/core/game_object.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/assets/catalogue.h"
 #include "game/build/curve_bezier.h"
 #include "game/build/gates.h"
@@ -33,12 +35,14 @@ TEST_F(LanePathTest, QuadraticCurveSamples) {
 }
 
 // Height of the road's top surface under a point, from the mesh's upward faces.
-std::optional<float> SurfaceHeight(const MeshData& mesh, const Vector3& p) {
-    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-        const auto ia = static_cast<std::size_t>(mesh.indices[t]);
-        if (mesh.normals[ia].y < 0.3f) continue;
-        const Vector3 a = mesh.vertices[ia], b = mesh.vertices[static_cast<std::size_t>(mesh.indices[t + 1])],
-                      c = mesh.vertices[static_cast<std::size_t>(mesh.indices[t + 2])];
+std::optional<float> SurfaceHeight(const engine::Mesh& mesh, const Vector3& p) {
+    const std::vector<std::uint32_t> indices = mesh.triangles();
+    const auto& vertices = mesh.vertices();
+    const auto& normals = mesh.normals();
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const std::size_t ia = indices[t];
+        if (normals[ia].y < 0.3f) continue;
+        const Vector3 a = vertices[ia], b = vertices[indices[t + 1]], c = vertices[indices[t + 2]];
         const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
         if (std::fabs(d) < 1e-12f) continue;
         const float u = ((b.z - c.z) * (p.x - c.x) + (c.x - b.x) * (p.z - c.z)) / d;
@@ -57,7 +61,17 @@ TEST_F(LanePathTest, EveryLaneRunsOnItsPiecesRoadAndEndsOnACellEdge) {
         GameObject& piece = engine::Instantiate(pieces[static_cast<std::size_t>(index)].prefab, nullptr);
         auto* track = piece.GetComponent<TrackObject>();
         ASSERT_NE(track, nullptr);
-        const MeshData& mesh = *catalogue::PieceMesh(index);
+        const engine::Mesh& mesh = *catalogue::PieceMesh(index);
+        // Drawn and collided with as one shape: the renderer and the surface's collider hold
+        // the very same triangles, and every copy of the template shares the mesh.
+        auto* renderer = piece.GetComponent<engine::MeshRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_EQ(renderer->mesh.get(), &mesh);
+        EXPECT_EQ(renderer->sharedMaterials.size(), static_cast<std::size_t>(mesh.subMeshCount()));
+        auto* collider = piece.transform().GetChild(0)->gameObject().GetComponent<engine::MeshCollider>();
+        ASSERT_NE(collider, nullptr);
+        EXPECT_EQ(collider->vertices(), mesh.vertices());
+        EXPECT_EQ(collider->triangles(), mesh.triangles());
         for (int lane = 0; lane < 2; ++lane) {
             CurveBezier* curve = track->LaneCurve(lane);
             ASSERT_NE(curve, nullptr);

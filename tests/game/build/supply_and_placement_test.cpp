@@ -2,6 +2,10 @@
 
 #include "engine/core/game_object.h"
 #include "engine/services/device.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "game/assets/catalogue.h"
 #include "game/build/inventory_game.h"
 #include "game/build/item_build.h"
@@ -9,7 +13,6 @@
 #include "game/build/slot_item.h"
 #include "game/build/spawn_random_object.h"
 #include "game/build/track_object.h"
-#include "game/build/ui_controls.h"
 #include "tests/game/build/build_fixture.h"
 
 using engine::GameObject;
@@ -21,7 +24,7 @@ namespace {
 using SupplyTest = BuildTest;
 
 std::string CounterOf(const engine::Component& control) {
-    return control.transform().GetChild(0)->gameObject().GetComponent<ControlText>()->text;
+    return control.transform().GetChild(0)->gameObject().GetComponent<engine::ui::Text>()->text;
 }
 
 std::array<int, 3> Offer(InventoryGame& supply) {
@@ -39,8 +42,11 @@ TEST_F(SupplyTest, OffersOnePieceOfEachGroupAndClampsLoadedOffers) {
         EXPECT_TRUE(ids[0] >= 0 && ids[0] <= 1);
         EXPECT_TRUE(ids[1] >= 2 && ids[1] <= 4);
         EXPECT_TRUE(ids[2] >= 5 && ids[2] <= 10);
-        EXPECT_EQ(supply.transform().GetChild(2)->gameObject().GetComponent<ControlPicture>()->sprite,
-                  catalogue::Pieces()[static_cast<std::size_t>(ids[2])].img);
+        for (int slot = 0; slot < 3; ++slot) {
+            const auto& picture = supply.transform().GetChild(static_cast<std::size_t>(slot))->gameObject().GetComponent<engine::ui::Image>()->sprite;
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(picture, catalogue::Pieces()[static_cast<std::size_t>(ids[static_cast<std::size_t>(slot)])].img);
+        }
         supply.SpawnRandomItem();
     }
     supply.SetItemActive(5, 0, 12);
@@ -50,7 +56,7 @@ TEST_F(SupplyTest, OffersOnePieceOfEachGroupAndClampsLoadedOffers) {
 TEST_F(SupplyTest, TenRerollsThenTheCounterStaysAtZero) {
     GameScene(8, 1, 12);
     InventoryGame& supply = *InventoryGame::Instance.Get();
-    ControlButton& reroll = *supply.btnRandom.Get();
+    engine::ui::Button& reroll = *supply.btnRandom.Get();
     EXPECT_EQ(CounterOf(reroll), "10/10");
     for (int n = 0; n < 10; ++n) reroll.Press();
     EXPECT_EQ(CounterOf(reroll), "0/10");
@@ -65,10 +71,10 @@ TEST_F(SupplyTest, TenRerollsThenTheCounterStaysAtZero) {
 TEST_F(SupplyTest, TenRemovalsLockTheToggleAndALoadedCountUnlocksMore) {
     GameScene(8, 1, 13);
     RemoveTrack& remover = *InventoryGame::Instance->GetRemoveTrack();
-    ControlToggle& toggle = *remover.toggleRemoveTrack.Get();
+    engine::ui::Toggle& toggle = *remover.toggleRemoveTrack.Get();
     EXPECT_EQ(CounterOf(toggle), "10/10");
     remover.SetRemoveLength(0);
-    toggle.Tap();
+    toggle.OnPointerClick({});
     EXPECT_FALSE(toggle.isOn());
     EXPECT_FALSE(toggle.interactable);
     EXPECT_EQ(CounterOf(toggle), "0/10");
@@ -79,10 +85,10 @@ TEST_F(SupplyTest, TenRemovalsLockTheToggleAndALoadedCountUnlocksMore) {
     RemoveTrack& loaded = *InventoryGame::Instance->GetRemoveTrack();
     loaded.SetRemoveLength(3);
     EXPECT_EQ(CounterOf(*loaded.toggleRemoveTrack.Get()), "3/10");
-    loaded.toggleRemoveTrack->Tap();
+    loaded.toggleRemoveTrack->OnPointerClick({});
     EXPECT_TRUE(loaded.toggleRemoveTrack->isOn());
     // A press on a slot switches remove mode off again.
-    GameObject::Find("ItemSlot0")->GetComponent<ControlButton>()->Press();
+    GameObject::Find("ItemSlot0")->GetComponent<engine::ui::Button>()->Press();
     EXPECT_FALSE(loaded.toggleRemoveTrack->isOn());
 }
 
@@ -131,7 +137,7 @@ TEST_F(PlacementTest, ApplyWhileGlidingSettlesOnTheTargetCell) {
     GridBuild& grid = GameScene(8, 2, 1);
     ItemBuild& controller = *ItemBuild::Instance.Get();
     InventoryGame::Instance->SetItemActive(0, 2, 5);
-    GameObject::Find("ItemSlot1")->GetComponent<ControlButton>()->Press();  // StraightLong, two cells
+    GameObject::Find("ItemSlot1")->GetComponent<engine::ui::Button>()->Press();  // StraightLong, two cells
     Frame();
     controller.RotationObjectLeft();
     controller.MoveToNewPosition(Vector3(0.1f, 0, 0));
@@ -179,15 +185,15 @@ TEST_F(PlacementTest, FootprintsTurnWithThePieceAndRemovalFreesSharedCells) {
 TEST_F(PlacementTest, CancelChangesNoCellAndRestoresTheSupply) {
     GridBuild& grid = GameScene(8, 1, 2);
     const auto cells = grid.hadObject;
-    GameObject::Find("ItemSlot2")->GetComponent<ControlButton>()->Press();
+    GameObject::Find("ItemSlot2")->GetComponent<engine::ui::Button>()->Press();
     Frame();
-    EXPECT_FALSE(InventoryGame::Instance->btnRandom->interactable);
+    EXPECT_FALSE(InventoryGame::Instance->btnRandom->IsInteractable());
     EXPECT_FALSE(GameObject::Find("BtnStartRace"));
     EXPECT_TRUE(grid.PlacementDisplay()->gameObject().activeSelf());
-    GameObject::Find("BtnCancel")->GetComponent<ControlButton>()->Press();
+    GameObject::Find("BtnCancel")->GetComponent<engine::ui::Button>()->Press();
     Frame();
     EXPECT_EQ(grid.hadObject, cells);
-    EXPECT_TRUE(InventoryGame::Instance->btnRandom->interactable);
+    EXPECT_TRUE(InventoryGame::Instance->btnRandom->IsInteractable());
     EXPECT_TRUE(GameObject::Find("BtnStartRace"));
     EXPECT_FALSE(grid.PlacementDisplay()->gameObject().activeSelf());
     EXPECT_EQ(ItemBuild::Instance->PreviewHolder()->childCount(), 0u);

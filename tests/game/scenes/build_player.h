@@ -14,7 +14,9 @@
 #include "game/build/inventory_game.h"
 #include "game/build/item_build.h"
 #include "game/build/slot_item.h"
-#include "game/build/ui_controls.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
 
 // Plays the build screen the way a player does: presses its buttons, taps the screen, and
 // waits for the piece to get where it was sent.
@@ -28,10 +30,25 @@ public:
     void Press(const std::string& name) {
         engine::GameObject* object = engine::GameObject::Find(name);
         ASSERT_NE(object, nullptr) << name;
-        auto* button = object->GetComponent<ControlButton>();
+        auto* button = object->GetComponent<engine::ui::Button>();
         ASSERT_NE(button, nullptr) << name;
-        ASSERT_TRUE(button->interactable) << name;
+        ASSERT_TRUE(button->IsInteractable()) << name;
         button->Press();
+    }
+
+    // A finger tap on a button where it shows on screen, routed by the event system: the
+    // button must be the topmost element under its own centre.
+    void Tap(const std::string& name) {
+        engine::GameObject* object = engine::GameObject::Find(name);
+        ASSERT_NE(object, nullptr) << name;
+        auto* rect = object->GetComponent<engine::ui::RectTransform>();
+        ASSERT_NE(rect, nullptr) << name;
+        const engine::Vector2 centre = rect->rect().center();
+        engine::Input::InjectTouch(7, engine::TouchPhase::Began, centre);
+        Frame();
+        ASSERT_TRUE(engine::ui::EventSystem::current().IsPointerOverGameObject()) << name;
+        engine::Input::InjectTouch(7, engine::TouchPhase::Ended, centre);
+        Frame();
     }
 
     ItemBuild& controller() { return *ItemBuild::Instance.Get(); }
@@ -63,8 +80,7 @@ public:
     void TakePiece(int index) {
         const int slot = SlotOffering(index);
         ASSERT_GE(slot, 0) << "piece " << index << " not on offer";
-        Press("ItemSlot" + std::to_string(slot));
-        Frame();
+        Tap("ItemSlot" + std::to_string(slot));
     }
 
     // Lets the controller glide and turn until it rests on its target.

@@ -4,7 +4,12 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/services/device.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "game/assets/catalogue.h"
 #include "game/build/curve_bezier.h"
 #include "game/build/gates.h"
@@ -85,7 +90,7 @@ TEST_F(GameSceneTest, TrackBuiltThroughTheButtonsGivesTwoConnectedLanes) {
     const bool shiftUp = ze > zs;
 
     // The supply's first offer, then a re-roll steered toward the first piece we want.
-    EXPECT_EQ(engine::GameObject::Find("BtnRandom")->transform().GetChild(0)->gameObject().GetComponent<ControlText>()->text, "10/10");
+    EXPECT_EQ(engine::GameObject::Find("BtnRandom")->transform().GetChild(0)->gameObject().GetComponent<engine::ui::Text>()->text, "10/10");
     BuildPlayer::SteerNextOffer(kRampUp);
     player.Press("BtnRandom");
     EXPECT_EQ(player.supply().GetRandomLength(), 9);
@@ -93,11 +98,11 @@ TEST_F(GameSceneTest, TrackBuiltThroughTheButtonsGivesTwoConnectedLanes) {
     // Take a piece and put it back: nothing changes, the supply is usable again.
     player.TakePiece(kRampUp);
     EXPECT_TRUE(player.controller().isBuild());
-    EXPECT_FALSE(engine::GameObject::Find("ItemSlot0") && engine::GameObject::Find("ItemSlot0")->GetComponent<ControlButton>()->interactable);
+    EXPECT_FALSE(engine::GameObject::Find("ItemSlot0") && engine::GameObject::Find("ItemSlot0")->GetComponent<engine::ui::Button>()->IsInteractable());
     player.Press("BtnCancel");
     player.Frame();
     EXPECT_FALSE(player.controller().isBuild());
-    EXPECT_TRUE(engine::GameObject::Find("ItemSlot0")->GetComponent<ControlButton>()->interactable);
+    EXPECT_TRUE(engine::GameObject::Find("ItemSlot0")->GetComponent<engine::ui::Button>()->IsInteractable());
 
     struct Step {
         int piece;
@@ -122,8 +127,8 @@ TEST_F(GameSceneTest, TrackBuiltThroughTheButtonsGivesTwoConnectedLanes) {
             // First onto the ramp just placed: the fit check fails and apply places nothing.
             player.MoveTo(2, zs, 0);
             player.Frame();
-            auto* preview = player.controller().PreviewHolder()->GetChild(0)->gameObject().GetComponent<MeshRenderer>();
-            EXPECT_EQ(preview->materials, player.controller().matCantBuild);
+            auto* preview = player.controller().PreviewHolder()->GetChild(0)->gameObject().GetComponent<engine::MeshRenderer>();
+            EXPECT_EQ(preview->sharedMaterials, player.controller().matCantBuild);
             EXPECT_FALSE(player.controller().CheckAllCellIsEmpty());
             const std::size_t before = grid.PlacedObjects()->childCount();
             player.Press("BtnApply");
@@ -136,11 +141,11 @@ TEST_F(GameSceneTest, TrackBuiltThroughTheButtonsGivesTwoConnectedLanes) {
         }
         player.MoveTo(step.column, step.row, 0);
         player.Frame();
-        auto* preview = player.controller().PreviewHolder()->GetChild(0)->gameObject().GetComponent<MeshRenderer>();
-        EXPECT_EQ(preview->materials, player.controller().matCanBuild);
+        auto* preview = player.controller().PreviewHolder()->GetChild(0)->gameObject().GetComponent<engine::MeshRenderer>();
+        EXPECT_EQ(preview->sharedMaterials, player.controller().matCanBuild);
         BuildPlayer::SteerNextOffer(step.next);
-        player.Press("BtnApply");
-        player.Frame();
+        // A finger on the apply button, through the event system.
+        player.Tap("BtnApply");
         EXPECT_FALSE(player.controller().isBuild());
         engine::Transform* placed = grid.PlacedObjects();
         GameObject& piece = placed->GetChild(placed->childCount() - 1)->gameObject();
@@ -170,12 +175,13 @@ TEST_F(GameSceneTest, TrackBuiltThroughTheButtonsGivesTwoConnectedLanes) {
     GameObject* extra = &grid.PlacedObjects()->GetChild(grid.PlacedObjects()->childCount() - 1)->gameObject();
     RemoveTrack& remover = *player.supply().GetRemoveTrack();
     auto* toggle = remover.toggleRemoveTrack.Get();
-    toggle->Tap();
+    player.Tap("ToggleRemove");
     EXPECT_TRUE(toggle->isOn());
+    EXPECT_TRUE(toggle->transform().GetChild(1)->gameObject().activeSelf());
     player.TapAt(extra->transform().position() + Vector3(0, -0.002f, 0));
     EXPECT_FALSE(toggle->isOn());
     EXPECT_EQ(remover.GetRemoveLength(), 9);
-    EXPECT_EQ(toggle->transform().GetChild(0)->gameObject().GetComponent<ControlText>()->text, "9/10");
+    EXPECT_EQ(toggle->transform().GetChild(0)->gameObject().GetComponent<engine::ui::Text>()->text, "9/10");
     EXPECT_FALSE(Taken(2, offRow, 0));
     player.Frame();
     EXPECT_EQ(grid.PlacedObjects()->childCount(), 2u + route.size());
