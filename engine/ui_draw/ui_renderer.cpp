@@ -1,0 +1,484 @@
+#include "engine/ui_draw/ui_renderer.h"
+
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/camera/camera.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/screen.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/render/gl_objects.h"
+#include "engine/render/graphics.h"
+#include "engine/render/renderer.h"
+#include "engine/services/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui_draw/draw_list_gl.h"
+#include "engine/ui_draw/font_library.h"
+#include "engine/ui_draw/text_layout.h"
+
+namespace engine::ui_draw {
+
+using ui::Canvas;
+
+struct UiRenderer::Gpu {
+    ImDrawListSharedData shared;
+    ImDrawList list{&shared};
+    DrawListGl gl;
+    GLuint fontTexture = 0;
+
+    ~Gpu() {
+        if (GraphicsAvailable() && fontTexture) glDeleteTextures(1, &fontTexture);
+    }
+};
+
+namespace {
+
+// How a selectable's own graphics are tinted: greyed and half see-through while it cannot be
+// used, darker while pressed.
+const Color kDisabledTint(0.78f, 0.78f, 0.78f, 0.5f);
+const Color kPressedTint(0.78f, 0.78f, 0.78f, 1.0f);
+
+constexpr float kPi = 3.14159265358979f;
+
+ImTextureID TextureId(GLuint texture) { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)); }
+
+ImU32 Pack(const Color& c) {
+    const auto channel = [](float v) { return static_cast<ImU32>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return IM_COL32(channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+}
+
+Color Multiply(const Color& a, const Color& b) { return Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a); }
+
+// Canvases in the order they are drawn, as the event system stacks them for the pointer.
+std::vector<Canvas*> CanvasesInDrawOrder() {
+    std::vector<Canvas*> canvases;
+    const auto collect = [&](Scene& scene) {
+        for (GameObject* root : scene.GetRootGameObjects()) {
+            if (!root->activeInHierarchy()) continue;
+            for (Canvas* canvas : root->GetComponentsInChildren<Canvas>()) {
+                if (canvas->isActiveAndEnabled() && canvas->rootCanvas() == canvas) canvases.push_back(canvas);
+            }
+        }
+    };
+    collect(SceneManager::GetActiveScene());
+    collect(SceneManager::PersistentScene());
+    const auto distance = [](const Canvas* c) {
+        const Camera* camera = c->eventCamera();
+        return camera ? Vector3::Distance(camera->transform().position(), c->transform().position()) : 0.0f;
+    };
+    std::stable_sort(canvases.begin(), canvases.end(), [&](const Canvas* a, const Canvas* b) {
+        if (a->worldSpace != b->worldSpace) return a->worldSpace;
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        if (a->worldSpace) {
+            const float da = distance(a), db = distance(b);
+            if (da != db) return da > db;
+        }
+        return a->enableSequence() < b->enableSequence();
+    });
+    return canvases;
+}
+
+// Builds one canvas' shapes into a draw list. Canvas rectangles have y up; draw lists have y
+// down, so every point is flipped about flipHeight (the target's height on screen, 0 in a
+// world-space canvas' own units).
+class Painter {
+public:
+    Painter(ImDrawList& list, GLuint fontTexture, const ControlStyle& style, float flipHeight, float pixelScale, bool snap)
+        : list_(list), fontTexture_(fontTexture), style_(style), flipHeight_(flipHeight), pixelScale_(pixelScale), snap_(snap) {}
+
+    void Walk(GameObject& object) {
+        if (!object.activeSelf() || object.IsDestroyPending()) return;
+        Rect rect;
+        const bool hasRect = RectOf(object, rect);
+        if (hasRect) DrawOwn(object, rect);
+        const Transform& t = object.transform();
+        for (std::size_t i = 0; i < t.childCount(); ++i) Walk(t.GetChild(i)->gameObject());
+        // The caret goes over the field's labels, which are its children.
+        if (hasRect) {
+            if (auto* field = object.GetComponent<ui::InputField>(); field && field->enabled()) DrawCaret(*field);
+        }
+    }
+
+private:
+    static bool RectOf(const GameObject& object, Rect& rect) {
+        if (auto* rt = object.GetComponent<ui::RectTransform>()) {
+            rect = rt->rect();
+            return true;
+        }
+        if (auto* canvas = object.GetComponent<Canvas>()) {
+            rect = canvas->rect();
+            return true;
+        }
+        return false;
+    }
+
+    ImVec2 Point(float x, float y) const { return ImVec2(x, flipHeight_ - y); }
+    // Top-left and bottom-right corners of a canvas rectangle.
+    ImVec2 TopLeft(const Rect& r) const { return Point(r.xMin(), r.yMax()); }
+    ImVec2 BottomRight(const Rect& r) const { return Point(r.xMax(), r.yMin()); }
+
+    const ControlStyle& StyleOf(const GameObject& object, bool& visible) const {
+        if (auto* look = object.GetComponent<ControlLook>(); look && look->enabled()) {
+            visible = look->visible;
+            return look->style;
+        }
+        visible = true;
+        return style_;
+    }
+
+    static Color TintOf(const GameObject& object) {
+        const auto* selectable = object.GetComponent<ui::Selectable>();
+        if (!selectable || !selectable->enabled()) return Color::white();
+        if (!selectable->interactable) return kDisabledTint;
+        if (auto* system = Engine::Current().FindModule<ui::EventSystem>(); system && system->pressedObject() == &object) {
+            return kPressedTint;
+        }
+        return Color::white();
+    }
+
+    void DrawOwn(GameObject& object, const Rect& rect) {
+        const Color tint = TintOf(object);
+        if (auto* image = object.GetComponent<ui::Image>(); image && image->enabled()) DrawImage(*image, rect, tint);
+        bool visible = true;
+        if (auto* toggle = object.GetComponent<ui::Toggle>(); toggle && toggle->enabled()) {
+            const ControlStyle& s = StyleOf(object, visible);
+            if (visible) DrawToggle(*toggle, rect, s, tint);
+        }
+        if (auto* slider = object.GetComponent<ui::Slider>(); slider && slider->enabled()) {
+            const ControlStyle& s = StyleOf(object, visible);
+            if (visible) DrawSlider(*slider, rect, s, tint);
+        }
+        if (auto* text = object.GetComponent<ui::Text>(); text && text->enabled()) DrawText(*text, rect, tint);
+    }
+
+    // --- Images ---
+
+    void DrawImage(const ui::Image& image, const Rect& rect, const Color& tint) {
+        const Color color = Multiply(image.color, tint);
+        const float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
+        if (color.a <= 0.0f || amount <= 0.0f || rect.width <= 0.0f || rect.height <= 0.0f) return;
+        const ImU32 col = Pack(color);
+        GLuint texture = fontTexture_;
+        if (image.sprite) texture = UploadTexture(*image.sprite);
+        const bool own = texture != fontTexture_;
+        if (own) list_.PushTextureID(TextureId(texture));
+
+        const auto* corners = image.GetComponent<RoundedCorners>();
+        if (!image.sprite && amount >= 1.0f && corners && corners->enabled() && corners->radius > 0.0f) {
+            const float radius = std::min(corners->radius * unitScale(image), std::min(rect.width, rect.height) * 0.5f);
+            list_.AddRectFilled(TopLeft(rect), BottomRight(rect), col, radius);
+        } else if (image.fillMethod == ui::FillMethod::Radial360 && amount < 1.0f) {
+            DrawRadial(rect, amount, col, !image.sprite);
+        } else {
+            Rect shown = rect;
+            if (image.fillMethod == ui::FillMethod::Horizontal) shown.width = rect.width * amount;
+            if (image.fillMethod == ui::FillMethod::Vertical) shown.height = rect.height * amount;
+            DrawQuad(rect, shown, col, !image.sprite);
+        }
+        if (own) list_.PopTextureID();
+    }
+
+    static float unitScale(const Component& c) {
+        const Canvas* canvas = c.gameObject().GetComponentInParent<Canvas>();
+        return canvas ? canvas->scaleFactor() : 1.0f;
+    }
+
+    // Texture coordinate of a canvas point inside the full rectangle (v = 0 at the bottom, as
+    // pictures are stored), or the atlas' white texel for plain colour.
+    ImVec2 UvAt(const Rect& full, float x, float y, bool plain) const {
+        if (plain) return list_._Data->TexUvWhitePixel;
+        return ImVec2((x - full.x) / full.width, (y - full.y) / full.height);
+    }
+
+    void DrawQuad(const Rect& full, const Rect& shown, ImU32 col, bool plain) {
+        list_.PrimReserve(6, 4);
+        const ImDrawIdx base = static_cast<ImDrawIdx>(list_._VtxCurrentIdx);
+        const float xs[4] = {shown.xMin(), shown.xMax(), shown.xMax(), shown.xMin()};
+        const float ys[4] = {shown.yMax(), shown.yMax(), shown.yMin(), shown.yMin()};
+        for (int i = 0; i < 4; ++i) list_.PrimWriteVtx(Point(xs[i], ys[i]), UvAt(full, xs[i], ys[i], plain), col);
+        const ImDrawIdx order[6] = {0, 1, 2, 0, 2, 3};
+        for (ImDrawIdx i : order) list_.PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+    }
+
+    // A pie share of the rectangle, starting at twelve o'clock and running clockwise, as
+    // countdown rings do.
+    void DrawRadial(const Rect& rect, float amount, ImU32 col, bool plain) {
+        const Vector2 c = rect.center();
+        const float hw = rect.width * 0.5f, hh = rect.height * 0.5f;
+        // Angles clockwise from straight up; the corners must be among the samples or the
+        // pie's outline would cut across them.
+        std::vector<float> angles;
+        constexpr int kSteps = 72;
+        const float end = amount * 2.0f * kPi;
+        for (int i = 0; i <= kSteps; ++i) angles.push_back(end * static_cast<float>(i) / kSteps);
+        const float corner = std::atan2(hw, hh);
+        for (float a : {corner, kPi - corner, kPi + corner, 2.0f * kPi - corner}) {
+            if (a < end) angles.push_back(a);
+        }
+        std::sort(angles.begin(), angles.end());
+        const auto edgePoint = [&](float a) {
+            const float dx = std::sin(a), dy = std::cos(a);
+            const float sx = std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : 1e30f;
+            const float sy = std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : 1e30f;
+            const float s = std::min(sx, sy);
+            return Vector2{c.x + dx * s, c.y + dy * s};
+        };
+        const int n = static_cast<int>(angles.size());
+        list_.PrimReserve((n - 1) * 3, n + 1);
+        const ImDrawIdx base = static_cast<ImDrawIdx>(list_._VtxCurrentIdx);
+        list_.PrimWriteVtx(Point(c.x, c.y), UvAt(rect, c.x, c.y, plain), col);
+        for (float a : angles) {
+            const Vector2 p = edgePoint(a);
+            list_.PrimWriteVtx(Point(p.x, p.y), UvAt(rect, p.x, p.y, plain), col);
+        }
+        for (int i = 0; i < n - 1; ++i) {
+            list_.PrimWriteIdx(base);
+            list_.PrimWriteIdx(static_cast<ImDrawIdx>(base + 1 + i));
+            list_.PrimWriteIdx(static_cast<ImDrawIdx>(base + 2 + i));
+        }
+    }
+
+    // --- Texts ---
+
+    TextLayout Layout(const ui::Text& text, const Rect& rect) const {
+        std::vector<ui::TextRun> runs;
+        if (text.richText) {
+            runs = text.Runs();
+        } else if (!text.text.empty()) {
+            runs.push_back(ui::TextRun{text.text, text.bold, text.fontSize});
+        }
+        const Rect box(rect.xMin(), flipHeight_ - rect.yMax(), rect.width, rect.height);
+        return LayOutText(runs, text.fontSize, text.bold, text.alignment, box, unitScale(text), pixelScale_);
+    }
+
+    void DrawText(const ui::Text& text, const Rect& rect, const Color& tint) {
+        const Color color = Multiply(text.color, tint);
+        if (color.a <= 0.0f || text.text.empty()) return;
+        const ImU32 col = Pack(color);
+        for (const PlacedRun& run : Layout(text, rect).runs) {
+            // Whole pixels keep glyph edges crisp on screen.
+            const ImVec2 at = snap_ ? ImVec2(std::round(run.x), std::round(run.y)) : ImVec2(run.x, run.y);
+            list_.AddText(run.font, run.size, at, col, run.text.data(), run.text.data() + run.text.size());
+        }
+    }
+
+    void DrawCaret(const ui::InputField& field) {
+        if (!field.isFocused()) return;
+        // Blinks twice a second, starting visible.
+        if (std::fmod(Time::unscaledTime(), 1.0) >= 0.5) return;
+        const ui::Text* label = field.textComponent.Get();
+        if (!label) return;
+        Rect rect;
+        if (!RectOf(label->gameObject(), rect)) return;
+        const TextLayout layout = Layout(*label, rect);
+        bool visible = true;
+        const ControlStyle& s = StyleOf(field.gameObject(), visible);
+        if (!visible) return;
+        const float width = std::max(2.0f, layout.endHeight * 0.06f);
+        const float inset = layout.endHeight * 0.12f;
+        list_.AddRectFilled(ImVec2(layout.endX + 1.0f, layout.endTop + inset),
+                            ImVec2(layout.endX + 1.0f + width, layout.endTop + layout.endHeight - inset), Pack(s.accent));
+    }
+
+    // --- Controls ---
+
+    void DrawToggle(const ui::Toggle& toggle, const Rect& rect, const ControlStyle& s, const Color& tint) {
+        // A square box at the left end of the toggle, a little inside its height.
+        const float side = std::min(rect.width, rect.height);
+        const float box = side * 0.8f;
+        const float x0 = rect.xMin() + (side - box) * 0.5f;
+        const float y1 = rect.yMin() + (rect.height + box) * 0.5f;
+        const ImVec2 a = Point(x0, y1), b = Point(x0 + box, y1 - box);
+        const float rounding = box * 0.22f;
+        if (toggle.isOn()) {
+            list_.AddRectFilled(a, b, Pack(Multiply(s.accent, tint)), rounding);
+            const ImVec2 tick[3] = {ImVec2(a.x + box * 0.24f, a.y + box * 0.52f), ImVec2(a.x + box * 0.43f, a.y + box * 0.71f),
+                                    ImVec2(a.x + box * 0.77f, a.y + box * 0.31f)};
+            list_.AddPolyline(tick, 3, Pack(Multiply(s.checkmark, tint)), 0, box * 0.13f);
+        } else {
+            list_.AddRectFilled(a, b, Pack(Multiply(s.face, tint)), rounding);
+            list_.AddRect(a, b, Pack(Multiply(s.track, tint)), rounding, 0, std::max(1.0f, box * 0.09f));
+        }
+    }
+
+    void DrawSlider(const ui::Slider& slider, const Rect& rect, const ControlStyle& s, const Color& tint) {
+        const bool horizontal =
+            slider.direction == ui::SliderDirection::LeftToRight || slider.direction == ui::SliderDirection::RightToLeft;
+        const bool reversed =
+            slider.direction == ui::SliderDirection::RightToLeft || slider.direction == ui::SliderDirection::TopToBottom;
+        const float share = std::clamp(slider.normalizedValue(), 0.0f, 1.0f);
+        const float across = horizontal ? rect.height : rect.width;
+        const float thickness = across * 0.32f;
+        const float radius = across * 0.46f;
+        const Vector2 c = rect.center();
+        Rect track = horizontal ? Rect(rect.xMin(), c.y - thickness * 0.5f, rect.width, thickness)
+                                : Rect(c.x - thickness * 0.5f, rect.yMin(), thickness, rect.height);
+        list_.AddRectFilled(TopLeft(track), BottomRight(track), Pack(Multiply(s.track, tint)), thickness * 0.5f);
+
+        // The handle's centre follows the pointer over the whole rectangle, as dragging does.
+        Rect fill = track;
+        Vector2 handle = c;
+        if (horizontal) {
+            fill.width = rect.width * share;
+            if (reversed) fill.x = rect.xMax() - fill.width;
+            handle.x = reversed ? rect.xMax() - fill.width : rect.xMin() + fill.width;
+        } else {
+            fill.height = rect.height * share;
+            if (reversed) fill.y = rect.yMax() - fill.height;
+            handle.y = reversed ? rect.yMax() - fill.height : rect.yMin() + fill.height;
+        }
+        if (share > 0.0f) list_.AddRectFilled(TopLeft(fill), BottomRight(fill), Pack(Multiply(s.accent, tint)), thickness * 0.5f);
+
+        const ImVec2 centre = Point(handle.x, handle.y);
+        // A soft shadow lifts the handle off the track.
+        list_.AddCircleFilled(ImVec2(centre.x, centre.y + radius * 0.1f), radius * 1.02f, IM_COL32(0, 0, 0, 40));
+        list_.AddCircleFilled(centre, radius, Pack(Multiply(s.face, tint)));
+        list_.AddCircle(centre, radius * 0.92f, Pack(Multiply(s.accent, tint)), 0, std::max(1.0f, radius * 0.16f));
+    }
+
+    ImDrawList& list_;
+    GLuint fontTexture_;
+    const ControlStyle& style_;
+    float flipHeight_;
+    float pixelScale_;
+    bool snap_;
+};
+
+// Clip space from a screen-space list: x 0..width left to right, y 0..height top to bottom.
+Matrix4x4 ScreenToClip(int width, int height) {
+    Matrix4x4 m;
+    m.m[0] = 2.0f / static_cast<float>(width);
+    m.m[5] = -2.0f / static_cast<float>(height);
+    m.m[12] = -1.0f;
+    m.m[13] = 1.0f;
+    return m;
+}
+
+}  // namespace
+
+UiRenderer::UiRenderer() {
+    // Created through the engine, the 3D renderer comes first in the module order, so the
+    // interface is drawn over the scene every frame.
+    (void)Engine::Current().Module<Renderer>();
+}
+
+UiRenderer::~UiRenderer() = default;
+
+bool UiRenderer::EnsureGpu() {
+    if (gpu_) return true;
+    if (gpuFailed_ || !GraphicsAvailable()) return false;
+    FontLibrary* fonts = FontLibrary::Shared();
+    if (!fonts) {
+        gpuFailed_ = true;
+        return false;
+    }
+    auto gpu = std::make_unique<Gpu>();
+    if (!gpu->gl.Ensure()) {
+        gpuFailed_ = true;
+        return false;
+    }
+    ImFontAtlas& atlas = fonts->atlas();
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+    glGenTextures(1, &gpu->fontTexture);
+    glBindTexture(GL_TEXTURE_2D, gpu->fontTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    // Every renderer has its own texture name; the atlas' id only has to match the one our
+    // lists start with, which is checked when text is added.
+    atlas.SetTexID(TextureId(gpu->fontTexture));
+
+    ImDrawListSharedData& shared = gpu->shared;
+    shared.TexUvWhitePixel = atlas.TexUvWhitePixel;
+    shared.TexUvLines = atlas.TexUvLines;
+    shared.Font = fonts->Pick(false, 18.0f);
+    shared.FontSize = 18.0f;
+    shared.CurveTessellationTol = 1.25f;
+    shared.SetCircleTessellationMaxError(0.3f);
+    shared.InitialFlags = ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedFill | ImDrawListFlags_AllowVtxOffset;
+    gpu_ = std::move(gpu);
+    return true;
+}
+
+void UiRenderer::Render() {
+    if (!GraphicsAvailable()) return;
+    Draw(target.get());
+}
+
+bool UiRenderer::Draw(const RenderTexture* into) {
+    drawCalls_ = 0;
+    if (!EnsureGpu()) return false;
+    int width = Screen::width(), height = Screen::height();
+    if (into) {
+        if (!into->Bind()) return false;
+        width = into->width();
+        height = into->height();
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+    }
+    if (width <= 0 || height <= 0) return false;
+
+    Gpu& g = *gpu_;
+    // The atlas is shared by every renderer in the process; point it at this one's copy.
+    FontLibrary::Shared()->atlas().SetTexID(TextureId(g.fontTexture));
+    Renderer* scene = Engine::Current().FindModule<Renderer>();
+
+    for (Canvas* canvas : CanvasesInDrawOrder()) {
+        ImDrawList& list = g.list;
+        list._ResetForNewFrame();
+        list.PushClipRect(ImVec2(0, 0), ImVec2(static_cast<float>(width), static_cast<float>(height)));
+        list.PushTextureID(TextureId(g.fontTexture));
+        Matrix4x4 toClip;
+        bool scissor = true;
+        if (canvas->worldSpace) {
+            Camera* camera = canvas->eventCamera();
+            if (!camera || !scene) continue;
+            const RenderView view = scene->ViewOf(*camera);
+            const Transform& t = canvas->transform();
+            // Pixels one canvas unit covers at the canvas' distance, to pick sharp glyphs.
+            const float distance = std::max(Vector3::Distance(camera->transform().position(), t.position()), 1e-3f);
+            const float viewHeight = 2.0f * distance * std::tan(camera->fieldOfView * 0.5f * kPi / 180.0f);
+            const float pixelsPerUnit = static_cast<float>(height) / viewHeight * std::fabs(t.lossyScale().y);
+            // Anti-aliased edges are one pixel wide, not one canvas unit.
+            list._FringeScale = pixelsPerUnit > 0.0f ? 1.0f / pixelsPerUnit : 1.0f;
+            list.PushClipRect(ImVec2(-1e7f, -1e7f), ImVec2(1e7f, 1e7f));
+            Painter(list, g.fontTexture, style, 0.0f, pixelsPerUnit, false).Walk(canvas->gameObject());
+            toClip = view.projection * view.worldToCamera * t.localToWorldMatrix() * Matrix4x4::Scale({1.0f, -1.0f, 1.0f});
+            scissor = false;
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+        } else {
+            Painter(list, g.fontTexture, style, static_cast<float>(height), 1.0f, true).Walk(canvas->gameObject());
+            toClip = ScreenToClip(width, height);
+            glDisable(GL_DEPTH_TEST);
+        }
+        drawCalls_ += g.gl.Draw(list, toClip, scissor, height);
+    }
+    glDisable(GL_DEPTH_TEST);
+    return true;
+}
+
+}  // namespace engine::ui_draw
