@@ -39,6 +39,7 @@ void AudioSource::Play() {
     if (playing_) position_ = 0.0;
     playing_ = true;
     paused_ = false;
+    ringOut_ = false;
     started_ = clip;
     ++generation_;
 }
@@ -46,6 +47,7 @@ void AudioSource::Play() {
 void AudioSource::Stop() {
     playing_ = false;
     paused_ = false;
+    ringOut_ = false;
     position_ = 0.0;
     started_.reset();
 }
@@ -104,9 +106,13 @@ void AudioSource::Advance(double seconds) {
     if (position_ < length) return;
     if (loop) {
         position_ = std::fmod(position_, length);
-    } else {
-        Stop();
+        return;
     }
+    // The device began the clip up to a block later than this clock did; cutting it now would
+    // clip the end of a short sound such as the click.
+    playing_ = false;
+    position_ = 0.0;
+    ringOut_ = true;
 }
 
 VoiceState AudioSource::Voice(float listenerVolume, bool held) const {
@@ -117,7 +123,7 @@ VoiceState AudioSource::Voice(float listenerVolume, bool held) const {
     voice.gain = mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f) * listenerVolume;
     voice.pitch = std::max(0.0f, pitch);
     voice.loop = loop;
-    voice.audible = playing_ && !paused_ && !held;
+    voice.audible = (ringOut_ || (playing_ && !paused_)) && !held;
     voice.startSample = position_;
     return voice;
 }

@@ -74,6 +74,8 @@ private:
     double position_ = 0.0;
     // The clip that was started, to notice a change of clip while playing.
     AudioClipPtr started_;
+    // Ran out on frame time: the mixer, which started it a little later, plays it to its end.
+    bool ringOut_ = false;
 };
 
 }  // namespace engine

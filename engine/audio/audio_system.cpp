@@ -93,7 +93,7 @@ void AudioSystem::Render() {
     voices_.clear();
     const float master = std::clamp(listenerVolume, 0.0f, 1.0f);
     for (AudioSource* source : sources_) {
-        if (source->playing_) voices_.push_back(source->Voice(master, Held(*source)));
+        if (source->playing_ || source->ringOut_) voices_.push_back(source->Voice(master, Held(*source)));
     }
     mixer_.Submit(voices_);
 }

@@ -214,5 +214,21 @@ TEST_F(AudioSourceTest, MixerHearsWhatTheSourcesDo) {
     EXPECT_FLOAT_EQ(Heard(), 0.0f);
 }
 
+TEST_F(AudioSourceTest, MixerPlaysAOneShotToItsEndAfterTheFrameClockRanOut) {
+    AudioSource& source = MakeSource();
+    source.Play();
+    engine.Step(0.0f);
+    float block[2 * 100];
+    engine.Module<AudioSystem>().mixer().Mix(block, 100);  // the device started late
+    engine.Step(0.6f);
+    ASSERT_FALSE(source.isPlaying());
+    EXPECT_FLOAT_EQ(Heard(), 100.0f / 22050.0f);
+
+    // A stop still cuts it.
+    source.Stop();
+    engine.Step(0.0f);
+    EXPECT_FLOAT_EQ(Heard(), 0.0f);
+}
+
 }  // namespace
 }  // namespace engine
