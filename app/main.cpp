@@ -10,6 +10,7 @@
 #include "engine/render/renderer.h"
 #include "engine/platform/sdl_window.h"
 #include "engine/services/log.h"
+#include "engine/ui_draw/ui_renderer.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr const char* kUsage =
     "usage: gridracer                       play in a window\n"
     "       gridracer --headless [--frames N] [--frame-time SECONDS]\n"
     "                                       run the engine without a window\n"
-    "       gridracer --screenshots DIR     render the look-test scene offscreen into PNG files\n";
+    "       gridracer --screenshots DIR     render the look-test scene and interface offscreen into PNG files\n";
 
 // Reads a positive number from argv[i + 1]; false when missing or not a number.
 template <typename T>
@@ -71,5 +72,6 @@ int main(int argc, char** argv) {
     engine::SdlWindow window;
     if (!window.Open("Grid Racer", 540, 960)) return 1;
     engine.Module<engine::Renderer>();
+    engine.Module<engine::ui_draw::UiRenderer>();
     return window.Run(engine);
 }

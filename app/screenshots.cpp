@@ -16,6 +16,16 @@
 #include "engine/render/png_writer.h"
 #include "engine/render/primitives.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui_draw/control_look.h"
+#include "engine/ui_draw/ui_renderer.h"
 
 namespace gridracer {
 namespace {
@@ -84,6 +94,94 @@ void BuildLookScene() {
     particles.endColor = Color(1.0f, 0.5f, 0.1f, 0.0f);
 }
 
+// An element anchored at a point of its parent (anchor, shares of the parent's size), placed
+// by its centre, size w x h canvas units.
+GameObject& Element(const char* name, GameObject& parent, Vector2 anchor, Vector2 position, Vector2 size) {
+    auto& object = GameObject::Create(name, &parent.transform());
+    auto& rt = object.AddComponent<ui::RectTransform>();
+    rt.anchorMin = rt.anchorMax = anchor;
+    rt.anchoredPosition = position;
+    rt.sizeDelta = size;
+    return object;
+}
+
+// Stretches an element over its whole parent, inset by margin units.
+GameObject& Filling(const char* name, GameObject& parent, float margin = 0) {
+    auto& object = GameObject::Create(name, &parent.transform());
+    auto& rt = object.AddComponent<ui::RectTransform>();
+    rt.anchorMin = {0, 0};
+    rt.anchorMax = {1, 1};
+    rt.sizeDelta = {-2 * margin, -2 * margin};
+    return object;
+}
+
+ui::Image& Panel(GameObject& object, const Color& color, float radius) {
+    auto& image = object.AddComponent<ui::Image>();
+    image.color = color;
+    if (radius > 0) object.AddComponent<ui_draw::RoundedCorners>().radius = radius;
+    return image;
+}
+
+ui::Text& Label(GameObject& object, const std::string& text, int size, const Color& color, ui::TextAnchor alignment, bool bold = false) {
+    auto& label = object.AddComponent<ui::Text>();
+    label.text = text;
+    label.fontSize = size;
+    label.color = color;
+    label.alignment = alignment;
+    label.bold = bold;
+    return label;
+}
+
+// A settings card over the 3D scene, laid out for a 1080 x 1920 phone and scaled to fit any
+// window: a panel with a title, a button, a toggle, a slider at 0.3 and an input field showing
+// its placeholder.
+ui::InputField& BuildLookCanvas() {
+    const Color ink(0.16f, 0.20f, 0.28f, 1.0f);
+    const Color soft(0.55f, 0.60f, 0.68f, 1.0f);
+    const Color accent(0.15f, 0.55f, 1.0f, 1.0f);
+
+    auto& root = GameObject::Create("Canvas");
+    root.AddComponent<ui::Canvas>();
+    auto& scaler = root.AddComponent<ui::CanvasScaler>();
+    scaler.referenceResolution = {1080, 1920};
+    scaler.matchMode = ui::ScreenMatchMode::Expand;
+
+    Panel(Element("Shadow", root, {0.5f, 0.5f}, {0, -14}, {880, 1060}), Color(0.05f, 0.10f, 0.20f, 0.18f), 56);
+    auto& card = Element("Panel", root, {0.5f, 0.5f}, {0, 0}, {860, 1040});
+    Panel(card, Color::white(), 52);
+
+    auto& header = Element("Header", card, {0.5f, 1}, {0, -110}, {780, 180});
+    Panel(header, accent, 40);
+    Label(Filling("Title", header), "<b>Grid <size=104>Racer</size></b>", 76, Color::white(), ui::TextAnchor::MiddleCenter);
+    Label(Element("Subtitle", card, {0.5f, 1}, {0, -255}, {780, 60}), "Build a track, then race it!", 40, soft,
+          ui::TextAnchor::MiddleCenter);
+
+    // The darker copy under the button is drawn first, so the button sits on it.
+    Panel(Element("ButtonShadow", card, {0.5f, 0}, {0, 112}, {700, 150}), Color(0.88f, 0.47f, 0.06f, 1), 44);
+    auto& button = Element("StartButton", card, {0.5f, 0}, {0, 120}, {700, 150});
+    Panel(button, Color(1.0f, 0.66f, 0.16f, 1), 44);
+    button.AddComponent<ui::Button>();
+    Label(Filling("Label", button), "Start race", 58, Color::white(), ui::TextAnchor::MiddleCenter, true);
+
+    auto& toggle = Element("SoundToggle", card, {0.5f, 0.5f}, {0, 150}, {700, 100});
+    toggle.AddComponent<ui::Toggle>().SetIsOnWithoutNotify(true);
+    Label(Element("Label", toggle, {0, 0.5f}, {380, 0}, {560, 100}), "Sound effects", 46, ink, ui::TextAnchor::MiddleLeft);
+
+    Label(Element("ZoomLabel", card, {0.5f, 0.5f}, {0, 40}, {700, 60}), "Zoom", 46, ink, ui::TextAnchor::MiddleLeft);
+    auto& slider = Element("ZoomSlider", card, {0.5f, 0.5f}, {0, -40}, {660, 70});
+    slider.AddComponent<ui::Slider>().SetValueWithoutNotify(0.3f);
+
+    auto& field = Element("WidthField", card, {0.5f, 0.5f}, {0, -170}, {700, 120});
+    Panel(field, Color(0.94f, 0.96f, 0.99f, 1), 30);
+    auto& input = field.AddComponent<ui::InputField>();
+    input.contentType = ui::ContentType::IntegerNumber;
+    auto& typed = Label(Filling("Text", field, 30), "", 46, ink, ui::TextAnchor::MiddleLeft);
+    auto& hint = Label(Filling("Placeholder", field, 30), "Track width (4-20)", 46, soft, ui::TextAnchor::MiddleLeft);
+    input.textComponent = &typed;
+    input.placeholder = &hint;
+    return input;
+}
+
 }  // namespace
 
 int WriteScreenshots(const std::string& folder) {
@@ -104,8 +202,13 @@ int WriteScreenshots(const std::string& folder) {
         const char* file;
         int width;
         int height;
+        // With the interface's look-test card over the scene.
+        bool canvas = false;
     };
-    const Shot shots[] = {{"render_scene_1280x720.png", 1280, 720}, {"render_scene_540x960.png", 540, 960}};
+    const Shot shots[] = {{"render_scene_1280x720.png", 1280, 720},
+                          {"render_scene_540x960.png", 540, 960},
+                          {"ui_canvas_1280x720.png", 1280, 720, true},
+                          {"ui_canvas_540x960.png", 540, 960, true}};
     for (const Shot& shot : shots) {
         engine::Engine engine({.headless = false, .screenWidth = shot.width, .screenHeight = shot.height});
         auto& renderer = engine.Module<engine::Renderer>();
@@ -118,8 +221,16 @@ int WriteScreenshots(const std::string& folder) {
         camera.backgroundColor = renderer.skyColor;
         auto target = std::make_shared<engine::RenderTexture>(shot.width, shot.height);
         engine::SetTargetTexture(camera, target);
+        ui::InputField* field = nullptr;
+        if (shot.canvas) {
+            engine.Module<ui_draw::UiRenderer>().target = target;
+            field = &BuildLookCanvas();
+        }
         // Let the effect fill up before the picture is taken.
-        engine.StepFrames(40, 0.02f);
+        engine.StepFrames(39, 0.02f);
+        // Focused on the last frame, the field shows its caret.
+        if (field) field->ActivateInputField();
+        engine.Step(0.02f);
         const auto picture = target->ReadPixelsRGB24();
         const std::string path = (std::filesystem::path(folder) / shot.file).string();
         if (!engine::png::Write(path, *picture)) {

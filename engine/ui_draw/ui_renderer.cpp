@@ -100,8 +100,9 @@ std::vector<Canvas*> CanvasesInDrawOrder() {
 // world-space canvas' own units).
 class Painter {
 public:
-    Painter(ImDrawList& list, GLuint fontTexture, const ControlStyle& style, float flipHeight, float pixelScale, bool snap)
-        : list_(list), fontTexture_(fontTexture), style_(style), flipHeight_(flipHeight), pixelScale_(pixelScale), snap_(snap) {}
+    Painter(UiRenderer& owner, ImDrawList& list, GLuint fontTexture, float flipHeight, float pixelScale, bool snap)
+        : owner_(owner), list_(list), fontTexture_(fontTexture), style_(owner.style), flipHeight_(flipHeight), pixelScale_(pixelScale),
+          snap_(snap) {}
 
     void Walk(GameObject& object) {
         if (!object.activeSelf() || object.IsDestroyPending()) return;
@@ -280,9 +281,7 @@ private:
     }
 
     void DrawCaret(const ui::InputField& field) {
-        if (!field.isFocused()) return;
-        // Blinks twice a second, starting visible.
-        if (std::fmod(Time::unscaledTime(), 1.0) >= 0.5) return;
+        if (!field.isFocused() || !owner_.CaretVisible(field)) return;
         const ui::Text* label = field.textComponent.Get();
         if (!label) return;
         Rect rect;
@@ -293,8 +292,9 @@ private:
         if (!visible) return;
         const float width = std::max(2.0f, layout.endHeight * 0.06f);
         const float inset = layout.endHeight * 0.12f;
-        list_.AddRectFilled(ImVec2(layout.endX + 1.0f, layout.endTop + inset),
-                            ImVec2(layout.endX + 1.0f + width, layout.endTop + layout.endHeight - inset), Pack(s.accent));
+        // After the last character, or just before the first one while only the placeholder shows.
+        const float x = label->text.empty() ? layout.endX - width - 1.0f : layout.endX + 1.0f;
+        list_.AddRectFilled(ImVec2(x, layout.endTop + inset), ImVec2(x + width, layout.endTop + layout.endHeight - inset), Pack(s.accent));
     }
 
     // --- Controls ---
@@ -353,6 +353,7 @@ private:
         list_.AddCircle(centre, radius * 0.92f, Pack(Multiply(s.accent, tint)), 0, std::max(1.0f, radius * 0.16f));
     }
 
+    UiRenderer& owner_;
     ImDrawList& list_;
     GLuint fontTexture_;
     const ControlStyle& style_;
@@ -422,6 +423,15 @@ bool UiRenderer::EnsureGpu() {
     return true;
 }
 
+bool UiRenderer::CaretVisible(const ui::InputField& field) {
+    const double now = Time::unscaledTime();
+    if (caretField_.Get() != &field) {
+        caretField_ = const_cast<ui::InputField*>(&field);
+        caretSince_ = now;
+    }
+    return std::fmod(now - caretSince_, 1.0) < 0.5;
+}
+
 void UiRenderer::Render() {
     if (!GraphicsAvailable()) return;
     Draw(target.get());
@@ -465,13 +475,13 @@ bool UiRenderer::Draw(const RenderTexture* into) {
             // Anti-aliased edges are one pixel wide, not one canvas unit.
             list._FringeScale = pixelsPerUnit > 0.0f ? 1.0f / pixelsPerUnit : 1.0f;
             list.PushClipRect(ImVec2(-1e7f, -1e7f), ImVec2(1e7f, 1e7f));
-            Painter(list, g.fontTexture, style, 0.0f, pixelsPerUnit, false).Walk(canvas->gameObject());
+            Painter(*this, list, g.fontTexture, 0.0f, pixelsPerUnit, false).Walk(canvas->gameObject());
             toClip = view.projection * view.worldToCamera * t.localToWorldMatrix() * Matrix4x4::Scale({1.0f, -1.0f, 1.0f});
             scissor = false;
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
         } else {
-            Painter(list, g.fontTexture, style, static_cast<float>(height), 1.0f, true).Walk(canvas->gameObject());
+            Painter(*this, list, g.fontTexture, static_cast<float>(height), 1.0f, true).Walk(canvas->gameObject());
             toClip = ScreenToClip(width, height);
             glDisable(GL_DEPTH_TEST);
         }

@@ -3,8 +3,13 @@
 #include <memory>
 
 #include "engine/core/engine.h"
+#include "engine/core/object.h"
 #include "engine/render/render_texture.h"
 #include "engine/ui_draw/control_look.h"
+
+namespace engine::ui {
+class InputField;
+}
 
 namespace engine::ui_draw {
 
@@ -36,6 +41,9 @@ public:
 
     // Draw calls made by the last Draw.
     int drawCalls() const { return drawCalls_; }
+    // Whether the caret of a focused field shows now: it blinks twice a second, starting
+    // visible whenever another field takes the focus.
+    bool CaretVisible(const ui::InputField& field);
 
 private:
     struct Gpu;
@@ -44,6 +52,8 @@ private:
     std::unique_ptr<Gpu> gpu_;
     bool gpuFailed_ = false;
     int drawCalls_ = 0;
+    Ref<ui::InputField> caretField_;
+    double caretSince_ = 0.0;
 };
 
 }  // namespace engine::ui_draw

@@ -16,8 +16,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui_draw/font_library.h"
 
 using namespace engine;
@@ -262,6 +265,52 @@ TEST_F(UiRendererScene, WorldSpaceCanvasIsDrawnThroughTheCamera) {
     EXPECT_TRUE(RegionIs(*frame, kWidth / 2 - 4, kHeight / 2 - 2, kWidth / 2 - 2, kHeight / 2 + 2, kRed));
     EXPECT_TRUE(RegionIs(*frame, kWidth / 2 + 2, kHeight / 2 - 2, kWidth / 2 + 4, kHeight / 2 + 2, kSky));
     EXPECT_TRUE(RegionIs(*frame, 0, 0, 4, 4, kSky));
+}
+
+TEST_F(UiRendererScene, SliderFillEndsAtItsValue) {
+    // 100 units long from x = 30, so a value of 0.3 puts the end of the fill at x = 60.
+    auto& slider = Element("Slider", 30, 40, 100, 40).AddComponent<Slider>();
+    slider.SetValueWithoutNotify(0.3f);
+    const ui_draw::ControlStyle& style = ui->style;
+    auto frame = Frame();
+    // Along the track's middle row, clear of the handle (radius 0.46 of the height).
+    EXPECT_TRUE(RegionIs(*frame, 32, 59, 40, 61, style.accent));
+    EXPECT_TRUE(RegionIs(*frame, 82, 59, 128, 61, style.track));
+    slider.SetValueWithoutNotify(1.0f);
+    frame = Frame();
+    EXPECT_TRUE(RegionIs(*frame, 82, 59, 108, 61, style.accent));
+}
+
+TEST_F(UiRendererScene, ToggleBoxShowsItsState) {
+    // A 50 x 50 toggle: its box is the middle 40 x 40.
+    auto& toggle = Element("Toggle", 20, 20, 50, 50).AddComponent<Toggle>();
+    const ui_draw::ControlStyle& style = ui->style;
+    // Just inside the box's left edge, away from the rounded corners and the tick.
+    EXPECT_TRUE(RegionIs(*Frame(), 30, 40, 32, 50, style.face));
+    toggle.SetIsOnWithoutNotify(true);
+    EXPECT_TRUE(RegionIs(*Frame(), 30, 40, 32, 50, style.accent));
+    auto& look = toggle.gameObject().AddComponent<ui_draw::ControlLook>();
+    look.visible = false;
+    EXPECT_TRUE(RegionIs(*Frame(), 20, 20, 70, 70, kSky));
+}
+
+TEST_F(UiRendererScene, FocusedFieldShowsACaret) {
+    GameObject& fieldObject = Element("Field", 20, 30, 120, 40);
+    auto& field = fieldObject.AddComponent<InputField>();
+    auto& label = Element("Text", 10, 0, 100, 40, &fieldObject).AddComponent<Text>();
+    label.fontSize = 20;
+    label.alignment = TextAnchor::MiddleLeft;
+    field.textComponent = &label;
+    const auto accentPixels = [&](const Texture2D& frame) {
+        int count = 0;
+        for (int y = 30; y < 70; ++y) {
+            for (int x = 20; x < 140; ++x) count += Near(frame.GetPixel(x, y), ui->style.accent, 0.05f) ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(accentPixels(*Frame()), 0);
+    field.ActivateInputField();
+    EXPECT_GT(accentPixels(*Frame()), 20);
 }
 
 TEST(UiRendererHeadless, DrawsNothingWithoutAGraphicsContext) {
