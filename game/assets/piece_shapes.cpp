@@ -172,7 +172,8 @@ std::shared_ptr<engine::Texture2D> PiecePicture(const PieceShape& shape, SlotTyp
                 }
             }
             Color c = onFootprint ? body : clear;
-            if (nearest < kRoadHalfWidth - kStripeWidth) {
+            // Stripes twice as wide as on the road, so they still show on a small picture.
+            if (nearest < kRoadHalfWidth - 2.0f * kStripeWidth) {
                 const float lift = rise > 0.0f ? (height - lowY) / rise : 0.0f;
                 c = Color(road.r + 0.3f * lift, road.g + 0.3f * lift, road.b + 0.3f * lift, 1.0f);
             } else if (nearest < kRoadHalfWidth) {

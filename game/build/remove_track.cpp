@@ -7,6 +7,7 @@
 #include "engine/physics/physics.h"
 #include "engine/services/device.h"
 #include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -59,6 +60,9 @@ void RemoveTrack::Update() {
     const engine::Vector2 pointer = Input::mousePosition();
     engine::ui::RectTransform* area = removeRect.Get();
     if (!area || !area->Contains(pointer)) return;
+    // A press on a control inside the area (the direction pad, the stick) belongs to that
+    // control and must not also take away the piece showing behind it.
+    if (engine::ui::EventSystem::current().IsPointerOverGameObject()) return;
     engine::Camera* camera = cam.Get();
     if (!camera) return;
     engine::RaycastHit hit;

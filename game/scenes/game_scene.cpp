@@ -139,9 +139,13 @@ void Build(engine::Scene&) {
     BuildWorld(cameraVelocity);
 
     // The ground under the grid: touching it sends a car back to its start slot.
+    // Cells are centred on the lattice points, which reach half a cell further to the low
+    // side than to the high side: the planes stand half a cell toward the low corner so that
+    // each texture tile frames exactly one cell.
+    const float halfCell = GridBuild::size * 0.5f;
     GameObject& ground = GameObject::Create("Ground");
     ground.SetTag("outTrack");
-    ground.transform().SetPosition(Vector3(kGridOrigin.x, kGridOrigin.y - 0.02f, kGridOrigin.z));
+    ground.transform().SetPosition(Vector3(kGridOrigin.x - halfCell, kGridOrigin.y - 0.02f, kGridOrigin.z - halfCell));
     ground.AddComponent<engine::MeshRenderer>(engine::primitives::Plane(1), catalogue::GroundMaterial()).castShadows = false;
     {
         auto& box = ground.AddComponent<engine::BoxCollider>();
@@ -149,7 +153,7 @@ void Build(engine::Scene&) {
         box.size = Vector3(10.0f, 0.1f, 10.0f);
     }
     GameObject& gridPlane = GameObject::Create("GridPlane");
-    gridPlane.transform().SetPosition(kGridOrigin);
+    gridPlane.transform().SetPosition(Vector3(kGridOrigin.x - halfCell, kGridOrigin.y, kGridOrigin.z - halfCell));
     auto gridMaterial = catalogue::GridMaterial();
     {
         auto& renderer = gridPlane.AddComponent<engine::MeshRenderer>(catalogue::GridPlaneMesh(), gridMaterial);

@@ -7,6 +7,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/services/device.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -166,12 +167,30 @@ TEST_F(GameSceneTest, TrackBuiltThroughTheButtonsGivesTwoConnectedLanes) {
     EXPECT_FALSE(Taken(5, zs, 1));
 
     // An extra piece off the route, taken off again with the remove tool.
-    const int offRow = zs <= 3 ? zs + 3 : zs - 3;
+    // Its cell is one the controller can reach and that shows on screen clear of every
+    // control and stack.
+    int offColumn = -1, offRow = -1;
+    for (int column = 1; column <= 6 && offColumn < 0; ++column) {
+        for (int row = 1; row < 8 && offColumn < 0; ++row) {
+            if (row == zs || row == ze || Taken(column, row, 0)) continue;
+            const Vector3 cell = CellPoint(column, row, 0);
+            const Vector3 screen = engine::Camera::main()->WorldToScreenPoint(cell);
+            if (engine::ui::EventSystem::current().RaycastTopmost(engine::Vector2(screen.x, screen.y))) continue;
+            bool clear = true;
+            for (std::size_t s = 0; s < grid.StackContainer()->childCount(); ++s) {
+                if (Vector3::Distance(grid.StackContainer()->GetChild(s)->position(), cell) < 0.15f) clear = false;
+            }
+            if (!clear) continue;
+            offColumn = column;
+            offRow = row;
+        }
+    }
+    ASSERT_GE(offColumn, 0);
     player.TakePiece(kStraight);
-    player.MoveTo(2, offRow, 0);
+    player.MoveTo(offColumn, offRow, 0);
     player.Press("BtnApply");
     player.Frame();
-    EXPECT_TRUE(Taken(2, offRow, 0));
+    EXPECT_TRUE(Taken(offColumn, offRow, 0));
     GameObject* extra = &grid.PlacedObjects()->GetChild(grid.PlacedObjects()->childCount() - 1)->gameObject();
     RemoveTrack& remover = *player.supply().GetRemoveTrack();
     auto* toggle = remover.toggleRemoveTrack.Get();
@@ -182,7 +201,7 @@ TEST_F(GameSceneTest, TrackBuiltThroughTheButtonsGivesTwoConnectedLanes) {
     EXPECT_FALSE(toggle->isOn());
     EXPECT_EQ(remover.GetRemoveLength(), 9);
     EXPECT_EQ(toggle->transform().GetChild(0)->gameObject().GetComponent<engine::ui::Text>()->text, "9/10");
-    EXPECT_FALSE(Taken(2, offRow, 0));
+    EXPECT_FALSE(Taken(offColumn, offRow, 0));
     player.Frame();
     EXPECT_EQ(grid.PlacedObjects()->childCount(), 2u + route.size());
 
@@ -226,6 +245,43 @@ TEST_F(GameSceneTest, TrackBuiltThroughTheButtonsGivesTwoConnectedLanes) {
         EXPECT_NEAR(points[9].y - points[0].y, 0.08f, 1e-5f);
         EXPECT_NEAR(points[19].y, points[0].y, 1e-5f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameSceneTest, RemoveModeLeavesPiecesBehindAControlAlone) {
+    GameScene(8, 1, 9);
+    BuildPlayer player(engine());
+    player.Tap("ItemSlot0");
+    player.Settle();
+    player.Tap("BtnApply");
+    engine::Transform* placed = player.grid().PlacedObjects();
+    ASSERT_EQ(placed->childCount(), 3u);
+    GameObject* piece = &placed->GetChild(2)->gameObject();
+    const Vector3 aim = piece->transform().position() + Vector3(0, -0.002f, 0);
+    RemoveTrack& remover = *player.supply().GetRemoveTrack();
+    player.Tap("ToggleRemove");
+    ASSERT_TRUE(remover.toggleRemoveTrack->isOn());
+
+    // The stick's pad moved over the piece: the tap is the pad's.
+    auto* pad = GameObject::Find("Joystick")->GetComponent<engine::ui::RectTransform>();
+    const engine::Vector2 home = pad->anchoredPosition;
+    const Vector3 screen = engine::Camera::main()->WorldToScreenPoint(aim);
+    const float scale = pad->canvas()->scaleFactor();
+    pad->anchoredPosition = engine::Vector2(screen.x / scale, screen.y / scale);
+    player.TapAt(aim);
+    EXPECT_TRUE(remover.toggleRemoveTrack->isOn());
+    EXPECT_EQ(remover.GetRemoveLength(), 10);
+    EXPECT_EQ(placed->childCount(), 3u);
+
+    // Out of the way again, the same tap takes the piece off.
+    pad->anchoredPosition = home;
+    player.TapAt(aim);
+    EXPECT_FALSE(remover.toggleRemoveTrack->isOn());
+    EXPECT_EQ(remover.GetRemoveLength(), 9);
+    EXPECT_EQ(placed->childCount(), 2u);
 }
 
 }  // namespace
