@@ -35,8 +35,10 @@ private:
     FontLibrary() = default;
     bool Load(std::string& why);
 
-    static constexpr int kSizeCount = 4;
-    static constexpr float kSizes[kSizeCount] = {18.0f, 36.0f, 72.0f, 128.0f};
+    // Steps of about the square root of two: a label is never drawn from a face more than
+    // 1.4 times its size, which bilinear sampling shrinks without visible ragged edges.
+    static constexpr int kSizeCount = 7;
+    static constexpr float kSizes[kSizeCount] = {14.0f, 20.0f, 28.0f, 40.0f, 56.0f, 80.0f, 112.0f};
     ImFontAtlas* atlas_ = nullptr;
     ImFont* regular_[kSizeCount] = {};
     ImFont* bold_[kSizeCount] = {};

@@ -398,15 +398,20 @@ bool UiRenderer::EnsureGpu() {
     ImFontAtlas& atlas = fonts->atlas();
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
-    atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+    // Coverage only, a quarter of the memory of colour: the swizzle reads it as white with
+    // that alpha, which is what the shader expects of every texture.
+    atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
     glGenTextures(1, &gpu->fontTexture);
     glBindTexture(GL_TEXTURE_2D, gpu->fontTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     // Every renderer has its own texture name; the atlas' id only has to match the one our
     // lists start with, which is checked when text is added.
     atlas.SetTexID(TextureId(gpu->fontTexture));
