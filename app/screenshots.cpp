@@ -182,6 +182,22 @@ ui::InputField& BuildLookCanvas() {
     return input;
 }
 
+// A small sign floating over the tower, drawn in the scene through the camera and turned to
+// face it.
+void BuildLookSign(Camera& camera) {
+    auto& root = GameObject::Create("Sign");
+    root.transform().SetPosition({0.3f, 0.33f, -0.25f});
+    root.transform().SetRotation(camera.transform().rotation());
+    root.transform().SetLocalScale({0.0011f, 0.0011f, 0.0011f});
+    auto& canvas = root.AddComponent<ui::Canvas>();
+    canvas.worldSpace = true;
+    canvas.size = {150, 56};
+    canvas.worldCamera = &camera;
+    auto& plate = Filling("Plate", root);
+    Panel(plate, Color(0.29f, 0.78f, 0.42f, 1.0f), 20);
+    Label(Filling("Label", plate), "<b>FINISH</b>", 30, Color::white(), ui::TextAnchor::MiddleCenter);
+}
+
 }  // namespace
 
 int WriteScreenshots(const std::string& folder) {
@@ -225,6 +241,7 @@ int WriteScreenshots(const std::string& folder) {
         if (shot.canvas) {
             engine.Module<ui_draw::UiRenderer>().target = target;
             field = &BuildLookCanvas();
+            BuildLookSign(camera);
         }
         // Let the effect fill up before the picture is taken.
         engine.StepFrames(39, 0.02f);
