@@ -1,0 +1,254 @@
+#include "game/race/car_ai.h"
+
+#include <algorithm>
+
+#include "engine/camera/camera.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/math/mathf.h"
+#include "engine/math/quaternion.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/particle_system.h"
+#include "engine/ui/text.h"
+#include "game/race/audio_source_state.h"
+#include "game/race/stack_trigger.h"
+#include "game/race/start_point.h"
+
+using engine::Quaternion;
+using engine::Vector3;
+
+namespace {
+
+constexpr float kMinSpeed = 0.03f;
+constexpr float kMaxSpeed = 0.6f;
+// Pitches the look direction down a little so the car hugs slopes instead of lifting off.
+constexpr float kNoseDownBias = 0.0021f;
+constexpr float kAcceleration = 0.05f;
+constexpr float kBraking = -0.1f;
+constexpr float kCurveSlowdown = 1.6f;
+constexpr float kShortCurveSpeed = 0.1f;
+
+bool IsZeroPoint(const Vector3& v) { return v.sqrMagnitude() < 1e-10f; }
+
+}  // namespace
+
+float CarAI::getCurSpeed() const { return engine::Mathf::Clamp(curspeed + stackSpeed, kMinSpeed, kMaxSpeed); }
+
+engine::Transform* CarAI::Wheel(int index) const {
+    return index < 0 || index > 1 ? nullptr : transform().GetChild(static_cast<std::size_t>(index));
+}
+
+engine::Transform* CarAI::FrontMarker() const { return transform().GetChild(4); }
+
+AudioSourceState* CarAI::EngineSound() const { return GetComponent<AudioSourceState>(); }
+
+void CarAI::Awake() {
+    speed = currentSpeed;
+    SetEffectsPlaying(false);
+    rb = GetComponent<engine::Rigidbody>();
+}
+
+void CarAI::SetEffectsPlaying(bool playing) const {
+    for (std::size_t i = 2; i < 4; ++i) {
+        engine::Transform* part = transform().GetChild(i);
+        auto* effect = part ? part->gameObject().GetComponent<engine::ParticleSystem>() : nullptr;
+        if (!effect) continue;
+        if (playing) {
+            effect->Play();
+        } else {
+            effect->Stop();
+        }
+    }
+}
+
+void CarAI::Update() {
+    // The label faces the way the camera looks, also while the car waits.
+    if (engine::GameObject* label = canvasUI.Get()) {
+        if (engine::Camera* camera = engine::Camera::main()) {
+            const Quaternion view = camera->transform().rotation();
+            label->transform().LookAt(transform().position() + view * Vector3::forward(), view * Vector3::up());
+        }
+    }
+    if (isStop) return;
+
+    const Vector3 target = ChooseTargetNote(listTarget);
+    LookAtTarget(target);
+
+    const float dt = engine::Time::deltaTime();
+    const Vector3 next = transform().position() + transform().forward() * dt * getCurSpeed();
+    if (engine::Rigidbody* body = rb.Get()) {
+        body->MovePosition(next);
+    } else {
+        transform().SetPosition(next);
+    }
+
+    const float spin = dt * 12.0f * speed * 200.0f;
+    for (int i = 0; i < 2; ++i) {
+        if (engine::Transform* wheel = Wheel(i)) wheel->Rotate(Vector3(spin, 0.0f, 0.0f));
+    }
+
+    MaxMoveOnMap();
+}
+
+void CarAI::FixedUpdate() {
+    if (isStop) return;
+    if (curspeed == speed) return;
+    // No clamping at the target: the speed may step past it and swing back.
+    const float dt = engine::Time::fixedDeltaTime();
+    curspeed += curspeed < speed ? dt * kAcceleration : dt * kBraking;
+}
+
+Vector3 CarAI::ChooseTargetNote(const std::vector<Vector3>& positions) const {
+    float bestDistance = radiusAbleLooking;
+    Vector3 result = Vector3::zero();
+    std::vector<Vector3> candidates;
+
+    const Vector3 position = transform().position();
+    const Vector3 forward = Vector3::ProjectOnPlane(transform().forward(), Vector3::up());
+    const float halfAngle = angleAbleLooking * 0.5f;
+    for (const Vector3& p : positions) {
+        const float d = Vector3::Distance(position, p);
+        if (!(radiusUnAbleLooking < d && d < radiusAbleLooking)) continue;
+        const Vector3 toPoint = Vector3::ProjectOnPlane(p - position, Vector3::up());
+        if (Vector3::Angle(toPoint, forward) < halfAngle) candidates.push_back(p);
+    }
+
+    // Distances to the nose, not the centre: a point beside the car loses to one ahead.
+    const engine::Transform* front = FrontMarker();
+    const Vector3 nose = front ? front->position() : position;
+    for (const Vector3& candidate : candidates) {
+        const float e = Vector3::Distance(nose, candidate);
+        if (e < bestDistance) {
+            result = candidate;
+            bestDistance = e;
+        }
+    }
+    return result;
+}
+
+void CarAI::LookAtTarget(const Vector3& target) {
+    if (IsZeroPoint(target)) return;
+    const Vector3 dir = target - transform().position();
+    if (dir.sqrMagnitude() < 1e-10f) return;
+    const Quaternion desired = Quaternion::LookRotation(Vector3(dir.x, dir.y - kNoseDownBias, dir.z), Vector3::up());
+    const float fraction = engine::Mathf::Clamp01(engine::Time::deltaTime() * speed * 90.0f);
+    transform().SetRotation(Quaternion::Slerp(transform().rotation(), desired, fraction));
+}
+
+void CarAI::MaxMoveOnMap() {
+    if (transform().position().y < 0.0f) ObjectDestroy();
+}
+
+bool CarAI::CheckHaveCollison(const std::string& tag) const {
+    return std::any_of(otherColiision.begin(), otherColiision.end(), [&](const Contact& contact) {
+        const engine::GameObject* object = contact.object.Get();
+        return object && object->CompareTag(tag);
+    });
+}
+
+bool CarAI::HasContact(const engine::Collider* collider) const {
+    return std::any_of(otherColiision.begin(), otherColiision.end(),
+                       [&](const Contact& contact) { return contact.collider.Get() == collider; });
+}
+
+bool CarAI::RemoveContact(const engine::Collider* collider) {
+    const auto it = std::find_if(otherColiision.begin(), otherColiision.end(),
+                                 [&](const Contact& contact) { return contact.collider.Get() == collider; });
+    if (it == otherColiision.end()) return false;
+    otherColiision.erase(it);
+    // Pieces destroyed while touched never send their contact end; drop them with this one.
+    std::erase_if(otherColiision, [](const Contact& contact) { return !contact.collider.Get(); });
+    return true;
+}
+
+void CarAI::ZeroBodyVelocity() const {
+    if (engine::Rigidbody* body = rb.Get()) {
+        body->SetVelocity(Vector3::zero());
+        body->SetAngularVelocity(Vector3::zero());
+    }
+}
+
+void CarAI::OnCollisionEnter(const engine::Collision& collision) {
+    engine::GameObject* other = collision.gameObject;
+    if (!other || !collision.collider) return;
+
+    if (other->CompareTag("curveTrack")) {
+        if (!HasContact(collision.collider)) {
+            otherColiision.push_back({collision.collider, other});
+            ZeroBodyVelocity();
+            if (CheckHaveCollison("curveTrack")) speed = currentSpeed / kCurveSlowdown;
+        }
+    }
+    if (other->CompareTag("curverShort")) {
+        if (!HasContact(collision.collider)) {
+            otherColiision.push_back({collision.collider, other});
+            ZeroBodyVelocity();
+            // Whatever the stacks add, the effective speed is exactly the crawl at once.
+            if (CheckHaveCollison("curverShort")) speed = curspeed = kShortCurveSpeed - stackSpeed;
+        }
+    }
+    if (other->CompareTag("slopeTrack")) {
+        if (!HasContact(collision.collider)) otherColiision.push_back({collision.collider, other});
+    }
+    if (other->CompareTag("outTrack")) ObjectDestroy();
+}
+
+void CarAI::OnCollisionExit(const engine::Collision& collision) {
+    engine::GameObject* other = collision.gameObject;
+    if (!other || !collision.collider) return;
+
+    if (other->CompareTag("curveTrack") || other->CompareTag("curverShort")) {
+        if (RemoveContact(collision.collider) && !CheckHaveCollison("curveTrack") && !CheckHaveCollison("curverShort")) {
+            speed = currentSpeed;
+        }
+    } else if (other->CompareTag("slopeTrack")) {
+        RemoveContact(collision.collider);
+    }
+}
+
+void CarAI::OnTriggerEnter(engine::Collider& other) {
+    if (!other.CompareTag("stack")) return;
+    engine::Transform* owner = other.transform().parent();
+    if (!owner) return;
+    if (auto* pickup = owner->gameObject().GetComponent<StackTrigger>()) pickup->StackCollected();
+}
+
+void CarAI::ActiveParticleAudio() {
+    SetEffectsPlaying(true);
+    if (AudioSourceState* sound = EngineSound()) sound->Play();
+}
+
+void CarAI::StopParticleAudio() {
+    SetEffectsPlaying(false);
+    if (AudioSourceState* sound = EngineSound()) sound->Stop();
+    CompeleteLocation();
+}
+
+void CarAI::CompeleteLocation() {
+    isStop = true;
+    if (engine::Rigidbody* body = rb.Get()) {
+        body->useGravity = false;
+        body->SetVelocity(Vector3::zero());
+        body->SetAngularVelocity(Vector3::zero());
+        engine::Destroy(body);
+    }
+    rb = nullptr;
+}
+
+void CarAI::ObjectDestroy() {
+    isStop = true;
+    if (StartPoint* start = StartPoint::Instance.Get()) start->ReRace(*this);
+}
+
+void CarAI::SetPlayerName() {
+    engine::GameObject* label = canvasUI.Get();
+    if (!label) return;
+    label->SetActive(true);
+    engine::Transform* holder = label->transform().GetChild(0);
+    auto* text = holder ? holder->gameObject().GetComponent<engine::ui::Text>() : nullptr;
+    if (text) text->text = isPlayer ? "You" : "Other";
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/math/vector3.h"
+
+namespace engine {
+class Collider;
+class GameObject;
+class Rigidbody;
+class Transform;
+struct Collision;
+}  // namespace engine
+
+class AudioSourceState;
+
+// Drives one race car along its lane of points with no input from the player: each frame it
+// picks a near point ahead, turns towards it and moves forward; each physics step its speed
+// eases towards the target speed, which tagged track pieces lower.
+//
+// Car template child order: wheel 0, wheel 1, particle effect 0, particle effect 1, the front
+// marker at the nose; the name label (canvasUI) comes after them.
+class CarAI : public engine::Component {
+public:
+    // Cruise speed: the target speed on ordinary track, units per second.
+    float currentSpeed = 0.22f;
+    // Full opening angle, in degrees, of the forward cone in which lane points count.
+    float angleAbleLooking = 60.0f;
+    // Outer radius of the ring around the car in which lane points count.
+    float radiusAbleLooking = 0.1f;
+    // Inner radius of that ring; points this close or closer are ignored.
+    float radiusUnAbleLooking = 0.01f;
+    // This car is the player's car.
+    bool isPlayer = false;
+    // The car's lane, in driving order.
+    std::vector<engine::Vector3> listTarget;
+    // Stopped: no steering, no movement, no speed easing.
+    bool isStop = true;
+    // Target speed.
+    float speed = 0.0f;
+    // Current speed; eases towards speed and may become negative on short curves.
+    float curspeed = 0.0f;
+    // Extra speed from boost stacks, written by the stack chain only.
+    float stackSpeed = 0.0f;
+
+    // One contact with a tagged track piece, known by the other collider.
+    struct Contact {
+        engine::Ref<engine::Collider> collider;
+        engine::Ref<engine::GameObject> object;
+    };
+    // Current contacts with tagged track pieces.
+    std::vector<Contact> otherColiision;
+    // The name label above the car; its first child holds the label text.
+    engine::Ref<engine::GameObject> canvasUI;
+    // The car's physics body; gone once the car has finished.
+    engine::Ref<engine::Rigidbody> rb;
+
+    bool IsStop() const { return isStop; }
+    void SetIsStop(bool value) { isStop = value; }
+    // Effective speed: curspeed + stackSpeed, clamped to 0.03 ... 0.6.
+    float getCurSpeed() const;
+
+    void Awake() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+    void OnCollisionExit(const engine::Collision& collision) override;
+    void OnTriggerEnter(engine::Collider& other) override;
+
+    // Race start: both particle effects and the engine sound play.
+    void ActiveParticleAudio();
+    // Finish: effects and engine sound stop, then the car is frozen for good.
+    void StopParticleAudio();
+    // Freezes the car where it stands and removes its physics body.
+    void CompeleteLocation();
+    // Fell off: the start gate puts the car back on its start slot.
+    void ObjectDestroy();
+    // Shows the name label: "You" over the player's car, "Other" over the other car.
+    void SetPlayerName();
+
+    // The lane point to steer at; the zero point when none qualifies.
+    engine::Vector3 ChooseTargetNote(const std::vector<engine::Vector3>& positions) const;
+    // Turns the car smoothly towards target (with a slight nose-down bias).
+    void LookAtTarget(const engine::Vector3& target);
+    // Below height 0 the car goes back to its start slot.
+    void MaxMoveOnMap();
+    // Whether any current contact belongs to an object with this tag.
+    bool CheckHaveCollison(const std::string& tag) const;
+
+    // Template parts by child order; null when missing.
+    engine::Transform* Wheel(int index) const;
+    engine::Transform* FrontMarker() const;
+    AudioSourceState* EngineSound() const;
+
+private:
+    void SetEffectsPlaying(bool playing) const;
+    bool HasContact(const engine::Collider* collider) const;
+    bool RemoveContact(const engine::Collider* collider);
+    void ZeroBodyVelocity() const;
+};

@@ -1,0 +1,82 @@
+#include "game/race/end_point.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/particle_system.h"
+#include "game/race/audio_source_state.h"
+#include "game/race/car_ai.h"
+#include "game/race/control_game_ui.h"
+#include "game/race/start_point.h"
+
+void EndPoint::Awake() { Instance = this; }
+
+void EndPoint::Start() {
+    FinishGate::Start();
+    SetEffectPlaying(false);
+}
+
+engine::GameObject* EndPoint::Effect() const {
+    engine::Transform* part = transform().GetChild(1);
+    return part ? &part->gameObject() : nullptr;
+}
+
+AudioSourceState* EndPoint::FinishSound() const {
+    engine::GameObject* effect = Effect();
+    return effect ? effect->GetComponent<AudioSourceState>() : nullptr;
+}
+
+void EndPoint::SetEffectPlaying(bool playing) const {
+    engine::GameObject* effect = Effect();
+    if (!effect) return;
+    auto* particles = effect->GetComponent<engine::ParticleSystem>();
+    if (!particles) return;
+    if (playing) {
+        particles->Play();
+    } else {
+        particles->Stop();
+    }
+}
+
+void EndPoint::OnCollisionEnter(const engine::Collision& collision) {
+    if (collision.gameObject) Arrive(*collision.gameObject);
+}
+
+void EndPoint::OnTriggerEnter(engine::Collider& other) {
+    engine::Rigidbody* body = other.attachedRigidbody();
+    Arrive(body ? body->gameObject() : other.gameObject());
+}
+
+void EndPoint::Arrive(engine::GameObject& object) {
+    if (!object.CompareTag("Player")) return;
+    CarAI* car = object.GetComponent<CarAI>();
+    if (!car) return;
+    const bool arrived = std::any_of(playerComplete.begin(), playerComplete.end(),
+                                     [&](const engine::Ref<CarAI>& done) { return done.Get() == car; });
+    if (arrived) return;
+
+    if (!hasDistance) {
+        const StartPoint* start = StartPoint::Instance.Get();
+        const CarAI* car0 = start ? start->GetPlayers(0) : nullptr;
+        const CarAI* car1 = start ? start->GetPlayers(1) : nullptr;
+        if (car0 && car1) {
+            distanceTwoPlayer = engine::Vector3::Distance(car0->transform().position(), car1->transform().position());
+        }
+        hasDistance = true;
+        SetEffectPlaying(true);
+        if (AudioSourceState* sound = FinishSound()) {
+            sound->clip = car->isPlayer ? clip1st : clip2nd;
+            sound->Play();
+        }
+    }
+
+    playerComplete.emplace_back(car);
+    car->StopParticleAudio();
+    if (car->isPlayer) {
+        if (ControlGameUI* ui = ControlGameUI::Instance.Get()) ui->OpenCompletePanel();
+    }
+}

@@ -1,0 +1,102 @@
+#include "game/race/player_car_status.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/core/time.h"
+#include "engine/ui/text.h"
+#include "game/race/car_ai.h"
+#include "game/race/end_point.h"
+#include "game/race/stack_increase_speed.h"
+#include "game/race/start_point.h"
+#include "game/shell/game_manager.h"
+
+namespace {
+
+constexpr float kSampleInterval = 0.2f;
+
+void SetText(const engine::Ref<engine::ui::Text>& ref, const std::string& value) {
+    if (engine::ui::Text* text = ref.Get()) text->text = value;
+}
+
+void AppendText(const engine::Ref<engine::ui::Text>& ref, const std::string& value) {
+    if (engine::ui::Text* text = ref.Get()) text->text += value;
+}
+
+}  // namespace
+
+std::string PlayerCarStatus::OneDecimal(float value) {
+    // A float times 10 is exact in a double, so the rounding sees the float's true value.
+    const double tenths = std::round(static_cast<double>(value) * 10.0);
+    const long long n = std::llabs(static_cast<long long>(tenths));
+    std::string text = tenths < 0.0 ? "-" : "";
+    text += std::to_string(n / 10) + "." + std::to_string(n % 10);
+    return text;
+}
+
+float PlayerCarStatus::ToDisplayed(float worldUnits) { return worldUnits * 10.0f * 4.0f * 4.5f; }
+
+void PlayerCarStatus::SetMaxSpeed(float value) {
+    if (value > maxSpeed) maxSpeed = value;
+}
+
+void PlayerCarStatus::SetTotalTime(float value) {
+    time = value;
+    SetText(textCountTime, OneDecimal(time) + "s");
+}
+
+void PlayerCarStatus::FixedUpdate() {
+    if (!isCountTime) return;
+    const float dt = engine::Time::fixedDeltaTime();
+    SetTotalTime(time + dt);
+    timeUpdateSpeed += dt;
+    if (timeUpdateSpeed > kSampleInterval) {
+        const StartPoint* start = StartPoint::Instance.Get();
+        if (const CarAI* mine = start ? start->GetPlayer() : nullptr) AddToListSpeed(ToDisplayed(mine->getCurSpeed()));
+        timeUpdateSpeed = 0.0f;
+    }
+}
+
+void PlayerCarStatus::AddToListSpeed(float value) {
+    speeds.push_back(value);
+    SetMaxSpeed(value);
+}
+
+float PlayerCarStatus::GetAverageSpeed() const {
+    // A race shorter than one sample interval has no sample: show 0 rather than no number.
+    if (speeds.empty()) return 0.0f;
+    float sum = 0.0f;
+    for (const float sample : speeds) sum += sample;
+    return sum / static_cast<float>(speeds.size());
+}
+
+void PlayerCarStatus::CompletePanel() {
+    if (!isCountTime) return;
+
+    const StackIncreaseSpeed* stacks = StackIncreaseSpeed::Instance.Get();
+    const GameManager* app = GameManager::Instance.Get();
+    const int width = app ? app->CurrentXZ() : 0;
+    const int height = app ? app->CurrentY() : 0;
+    SetText(textStackGet, std::to_string(stacks ? stacks->totalStackGet : 0) + "/" +
+                              std::to_string(height * (width * width / 50)));
+
+    AppendText(textMaxSpeed, " " + OneDecimal(maxSpeed) + "m/s");
+    const float average = GetAverageSpeed();
+    AppendText(textAverageSpeed, " " + OneDecimal(average) + "m/s");
+    distance = average * time;
+    AppendText(textDistance, " " + OneDecimal(distance) + "m");
+    AppendText(textTotalTime, " " + OneDecimal(time) + "s");
+
+    const EndPoint* finish = EndPoint::Instance.Get();
+    const CarAI* first = finish && !finish->playerComplete.empty() ? finish->playerComplete.front().Get() : nullptr;
+    const std::string gap = OneDecimal(ToDisplayed(finish ? finish->distanceTwoPlayer : 0.0f)) + "m";
+    if (first && first->isPlayer) {
+        SetText(text1st, "1st");
+        SetText(textDistanceTwoPlayer, "Distance 2nd: -" + gap);
+    } else {
+        SetText(text1st, "2nd");
+        SetText(textDistanceTwoPlayer, "Distance 1st: +" + gap);
+    }
+
+    isCountTime = false;
+}

@@ -1,0 +1,76 @@
+#include "game/race/race_templates.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/particle_system.h"
+#include "game/assets/catalogue.h"
+#include "game/race/audio_source_state.h"
+#include "game/race/car_prefab.h"
+#include "game/race/end_point.h"
+#include "game/race/stack_trigger.h"
+#include "game/race/start_point.h"
+
+using engine::GameObject;
+using engine::Vector3;
+
+namespace race {
+
+const engine::Prefab& CollectEffectPrefab() {
+    static const engine::Prefab prefab{"CollectEffect", [](GameObject& root) {
+        root.transform().SetLocalEulerAngles(Vector3(-90.0f, 0.0f, 0.0f));
+        auto& effect = root.AddComponent<engine::ParticleSystem>();
+        effect.duration = 0.5f;
+        effect.loop = false;
+        effect.playOnAwake = true;
+        effect.startLifetime = 0.4f;
+        effect.startSpeed = 0.15f;
+        effect.startSize = 0.006f;
+        effect.emissionRate = 0.0f;
+        effect.burstCount = 20;
+        effect.coneAngle = 60.0f;
+        effect.startColor = engine::Color::yellow();
+    }};
+    return prefab;
+}
+
+namespace {
+
+// Confetti over the finish line, one burst per arrival.
+void FinishEffect(GameObject& part) {
+    part.transform().SetLocalEulerAngles(Vector3(-90.0f, 0.0f, 0.0f));
+    auto& effect = part.AddComponent<engine::ParticleSystem>();
+    effect.playOnAwake = false;
+    effect.loop = false;
+    effect.duration = 1.0f;
+    effect.startLifetime = 0.8f;
+    effect.startSpeed = 0.2f;
+    effect.startSize = 0.006f;
+    effect.emissionRate = 0.0f;
+    effect.burstCount = 40;
+    effect.coneAngle = 40.0f;
+    effect.gravityModifier = 0.05f;
+}
+
+}  // namespace
+
+void InstallTemplateHooks() {
+    catalogue::TemplateHooks& hooks = catalogue::Hooks();
+    hooks.startGate = [](GameObject& gate) { gate.AddComponent<StartPoint>().playerObject = &CarPrefab(); };
+    hooks.finishGate = [](GameObject& gate) {
+        gate.AddComponent<EndPoint>();
+        // Cars arrive through a volume across the gate's road, not by bumping into its frame.
+        auto& arrival = gate.AddComponent<engine::BoxCollider>();
+        arrival.isTrigger = true;
+        arrival.center = Vector3(0.0f, 0.02f, 0.0f);
+        arrival.size = Vector3(0.09f, 0.04f, 0.02f);
+        if (engine::Transform* part = gate.transform().GetChild(1)) {
+            engine::GameObject& effect = part->gameObject();
+            if (!effect.GetComponent<engine::ParticleSystem>()) FinishEffect(effect);
+            effect.AddComponent<AudioSourceState>();
+        }
+    };
+    hooks.stack = [](GameObject& stack) { stack.AddComponent<StackTrigger>().collecteffect = &CollectEffectPrefab(); };
+}
+
+}  // namespace race

@@ -1,0 +1,65 @@
+#include "game/race/stack_increase_speed.h"
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/race/audio_source_state.h"
+#include "game/race/car_ai.h"
+#include "game/race/start_point.h"
+
+namespace {
+
+constexpr float kSpeedPerStack = 0.02f;
+
+template <typename T>
+T* ChildComponent(const engine::GameObject* parent, std::size_t index) {
+    engine::Transform* child = parent ? parent->transform().GetChild(index) : nullptr;
+    return child ? child->gameObject().GetComponent<T>() : nullptr;
+}
+
+}  // namespace
+
+void StackIncreaseSpeed::Awake() {
+    Instance = this;
+    if (engine::GameObject* indicator = Indicator()) indicator->SetActive(false);
+}
+
+engine::GameObject* StackIncreaseSpeed::Indicator() const {
+    engine::Transform* child = transform().GetChild(1);
+    return child ? &child->gameObject() : nullptr;
+}
+
+void StackIncreaseSpeed::StackOnChanged() {
+    totalStackGet += 1;
+    if (const StartPoint* start = StartPoint::Instance.Get()) {
+        for (int i = 0; i < 2; ++i) {
+            if (CarAI* car = start->GetPlayers(i)) car->stackSpeed = static_cast<float>(stack) * kSpeedPerStack;
+        }
+    }
+    engine::GameObject* indicator = Indicator();
+    if (indicator) indicator->SetActive(true);
+    if (auto* count = ChildComponent<engine::ui::Text>(indicator, 1)) count->text = std::to_string(stack);
+    isStartCD = true;
+    time = static_cast<float>(stackActiveTime);
+    if (AudioSourceState* sound = soundCollect.Get()) sound->Play();
+}
+
+void StackIncreaseSpeed::FixedUpdate() {
+    if (!isStartCD) return;
+    time -= engine::Time::fixedDeltaTime();
+    engine::GameObject* indicator = Indicator();
+    if (auto* ring = ChildComponent<engine::ui::Image>(indicator, 0)) ring->fillAmount = time * 0.1f;
+    if (time > 0.0f) return;
+
+    stack = 0;
+    // Only the player's car loses its boost here; the other keeps it until the next collection.
+    if (const StartPoint* start = StartPoint::Instance.Get()) {
+        if (CarAI* mine = start->GetPlayer()) mine->stackSpeed = 0.0f;
+    }
+    if (indicator) indicator->SetActive(false);
+    isStartCD = false;
+}

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/box_collider.h"
+#include "game/assets/catalogue.h"
+#include "game/build/set_line_track.h"
+#include "game/race/race_templates.h"
+#include "game/race/stack_trigger.h"
+#include "race_fixture.h"
+
+using engine::Vector3;
+
+namespace race_test {
+namespace {
+
+// The race behaviour on the catalogue's own gate and pickup templates.
+class TemplatesTest : public RaceTest {
+protected:
+    void SetUp() override {
+        RaceTest::SetUp();
+        race::InstallTemplateHooks();
+        ui_ = &Interface();
+        start_ = &GateWithCars(0);
+        chain_ = &Indicator();
+        mine_ = start_->GetPlayers(0);
+        theirs_ = start_->GetPlayers(1);
+    }
+
+    static engine::GameObject& Pickup(const Vector3& at) {
+        return engine::Instantiate(catalogue::StackPrefab(), nullptr, at, engine::Quaternion::identity());
+    }
+
+    ControlGameUI* ui_ = nullptr;
+    StartPoint* start_ = nullptr;
+    StackIncreaseSpeed* chain_ = nullptr;
+    CarAI* mine_ = nullptr;
+    CarAI* theirs_ = nullptr;
+};
+
+TEST_F(TemplatesTest, APickupTouchedByBothCarsAtOnceIsCollectedOnce) {
+    // The pickup's trigger lies between the two slots and overlaps both cars.
+    engine::GameObject& pickup = Pickup({0.0f, -0.01f, 0.0f});
+    mine_->transform().SetPosition({-0.012f, race::kCarClearance, 0.0f});
+    theirs_->transform().SetPosition({0.012f, race::kCarClearance, 0.0f});
+    engine::Ref<engine::GameObject> alive = &pickup;
+    Frames(1);
+    EXPECT_EQ(chain_->totalStackGet, 1);
+    EXPECT_EQ(chain_->Stack(), 1);
+    EXPECT_FALSE(pickup.transform().GetChild(0)->gameObject().GetComponent<engine::BoxCollider>()->enabled());
+    // Gone once its collect effect has played (half a second).
+    Frames(10);
+    EXPECT_TRUE(alive);
+    Frames(30);
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(TemplatesTest, ADrivingCarCollectsAPickupOnItsLane) {
+    Pickup({-0.025f, 0.0f, 0.15f});
+    mine_->listTarget = StraightLane(-0.025f, 0.0f, 40);
+    mine_->speed = mine_->curspeed = 0.4f;
+    mine_->SetIsStop(false);
+    Frames(40);
+    EXPECT_EQ(chain_->totalStackGet, 1);
+    EXPECT_FLOAT_EQ(mine_->stackSpeed, 0.02f);
+    EXPECT_FLOAT_EQ(theirs_->stackSpeed, 0.02f);
+}
+
+TEST_F(TemplatesTest, StartRaceWalksThePathAndHandsTheLanesToTheCars) {
+    // No pieces: each lane runs from its start connector straight onto a finish-gate curve.
+    engine::GameObject& container = engine::GameObject::Create("Placed");
+    SetLineTrack& path = container.AddComponent<SetLineTrack>();
+    start_->transform().parent()->SetParent(&container.transform());
+    start_->AddLineTrack();
+    engine::Instantiate(catalogue::FinishGatePrefab(), &container.transform(), Vector3(0.0f, 0.0f, 0.3f),
+                        engine::Quaternion::identity());
+    Frames(1);
+    ui_->ButtonStartRace();
+    ASSERT_EQ(path.lineChill0.size(), 10u);
+    ASSERT_EQ(path.lineChill1.size(), 10u);
+    EXPECT_EQ(start_->GetPlayers(0)->listTarget, path.lineChill0);
+    EXPECT_EQ(start_->GetPlayers(1)->listTarget, path.lineChill1);
+    EXPECT_LT(path.lineChill0.front().x, path.lineChill1.front().x);
+}
+
+TEST_F(TemplatesTest, TheFinishGateTemplateStopsACarDrivingThroughIt) {
+    engine::Instantiate(catalogue::FinishGatePrefab(), nullptr, Vector3(0.0f, 0.0f, 0.3f), engine::Quaternion::identity());
+    Frames(1);
+    ASSERT_NE(EndPoint::Instance.Get(), nullptr);
+    mine_->listTarget = StraightLane(-0.025f, 0.0f, 60);
+    ui_->GetComponent<PlayerCarStatus>()->isCountTime = true;
+    mine_->speed = mine_->curspeed = 0.4f;
+    start_->StartRace();
+    Frames(100);
+    ASSERT_EQ(EndPoint::Instance->playerComplete.size(), 1u);
+    EXPECT_TRUE(mine_->IsStop());
+    EXPECT_NEAR(mine_->transform().position().z, 0.3f, 0.05f);
+    EXPECT_TRUE(Shown(*ui_, 2));
+    EXPECT_EQ(EndPoint::Instance->FinishSound()->clip, "finish_1st");
+}
+
+}  // namespace
+}  // namespace race_test
