@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/camera/camera.h"
+#include "engine/ui/canvas.h"
 #include "game/ui/card_slider.h"
 #include "tests/game/ui/carousel.h"
 #include "tests/game/ui/widget_fixture.h"
@@ -147,6 +149,34 @@ TEST_F(ScrollControlTest, FirstFingerDrives) {
     EXPECT_EQ(c.slider->CardIndex(), 2);
     Input::InjectTouch(1, TouchPhase::Ended, {900, 1500});
     Frame();
+}
+
+TEST_F(ScrollControlTest, AreaOnAWorldSpaceCanvasIsHitThroughTheMainCamera) {
+    GameObject& cameraObject = GameObject::Create("Main Camera");
+    cameraObject.SetTag("MainCamera");
+    cameraObject.AddComponent<Camera>();
+    // A 4 x 4 panel 10 units in front of the camera: it covers the middle of the screen only.
+    GameObject& panel = GameObject::Create("WorldCanvas");
+    panel.transform().SetPosition({0, 0, 10});
+    auto& canvas = panel.AddComponent<ui::Canvas>();
+    canvas.worldSpace = true;
+    canvas.size = {4, 4};
+    GameObject& areaObject = GameObject::Create("DragArea", &panel.transform());
+    auto& area = areaObject.AddComponent<ui::RectTransform>();
+    area.anchorMin = {0, 0};
+    area.anchorMax = {1, 1};
+    area.sizeDelta = {0, 0};
+    c = Carousel::Make(6);
+    scroll = &areaObject.AddComponent<ScrollControl>();
+    scroll->cardSlider = c.slider;
+    scroll->clamp = true;
+    scroll->canvasWorldSpace = true;
+    Frame();
+
+    DragX({540, 1800}, -150.0f);  // above the panel
+    EXPECT_EQ(c.slider->CardIndex(), 0);
+    DragX({540, 960}, -150.0f);
+    EXPECT_EQ(c.slider->CardIndex(), 1);
 }
 
 }  // namespace
