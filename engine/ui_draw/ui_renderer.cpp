@@ -486,6 +486,7 @@ bool UiRenderer::Draw(const RenderTexture* into) {
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
         } else {
+            list._FringeScale = 1.0f;
             Painter(*this, list, g.fontTexture, static_cast<float>(height), 1.0f, true).Walk(canvas->gameObject());
             toClip = ScreenToClip(width, height);
             glDisable(GL_DEPTH_TEST);
