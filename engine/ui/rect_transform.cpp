@@ -30,15 +30,25 @@ Rect RectTransform::RectIn(const Rect& parentRect, float scale) const {
     const Vector2 size = (boxMax - boxMin) + sizeDelta * scale;
     // anchoredPosition is measured from the point of the anchor box that lines up with the pivot.
     const Vector2 reference{boxMin.x + (boxMax.x - boxMin.x) * pivot.x, boxMin.y + (boxMax.y - boxMin.y) * pivot.y};
-    const Vector2 pivotPoint = reference + anchoredPosition * scale;
-    return Rect{pivotPoint.x - size.x * pivot.x, pivotPoint.y - size.y * pivot.y, size.x, size.y};
+    // The transform's own local offset and scale move and grow the element about its pivot,
+    // as animated widgets (card carousels, popping panels) expect.
+    const Vector3 localOffset = transform().localPosition();
+    const Vector3 localScale = transform().localScale();
+    const Vector2 pivotPoint = reference + (anchoredPosition + Vector2{localOffset.x, localOffset.y}) * scale;
+    const Vector2 scaledSize{size.x * localScale.x, size.y * localScale.y};
+    return Rect{pivotPoint.x - scaledSize.x * pivot.x, pivotPoint.y - scaledSize.y * pivot.y, scaledSize.x, scaledSize.y};
 }
 
 Rect RectTransform::rect() const {
     // A root canvas' own rectangle is the canvas; a nested one is laid out like any element.
     if (auto* own = gameObject().GetComponent<Canvas>(); own && own->rootCanvas() == own) return own->rect();
     Canvas* c = canvas();
-    const float scale = c ? c->scaleFactor() : 1.0f;
+    float scale = c ? c->scaleFactor() : 1.0f;
+    // Offsets inside a scaled parent shrink or grow with it.
+    for (const Transform* t = transform().parent(); t; t = t->parent()) {
+        if (c && &t->gameObject() == &c->gameObject()) break;
+        scale *= t->localScale().x;
+    }
     return RectIn(ParentRect(gameObject()), scale);
 }
 

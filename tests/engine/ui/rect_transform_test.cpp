@@ -66,6 +66,23 @@ TEST_F(RectTransformTest, ChildLaysOutInItsParentAndScalesWithTheCanvas) {
     EXPECT_EQ(inner.GetComponent<RectTransform>()->rect(), (Rect{200, 100, 20, 20}));
 }
 
+TEST_F(RectTransformTest, LocalOffsetAndScaleMoveAndGrowAboutThePivot) {
+    // A carousel moves its cards by local position and scale: layout and hit tests follow.
+    auto& card = Element("Card", 0, 0, 100, 50);
+    auto& rt = *card.GetComponent<RectTransform>();
+    rt.pivot = {0.5f, 0.5f};
+    const Rect still = rt.rect();
+    card.transform().SetLocalPosition({30, -10, 0});
+    card.transform().SetLocalScale({0.5f, 0.5f, 1});
+    const Rect moved = rt.rect();
+    EXPECT_FLOAT_EQ(moved.width, still.width * 0.5f);
+    EXPECT_FLOAT_EQ(moved.height, still.height * 0.5f);
+    EXPECT_FLOAT_EQ(moved.center().x, still.center().x + 30);
+    EXPECT_FLOAT_EQ(moved.center().y, still.center().y - 10);
+    EXPECT_TRUE(rt.Contains(moved.center()));
+    EXPECT_FALSE(rt.Contains(Vector2{still.xMin() + 1, still.yMin() + 1}));
+}
+
 TEST_F(RectTransformTest, ContainsIncludesTheMinimumEdgeOnly) {
     auto& rt = *Element("Box", 100, 100, 50, 50).GetComponent<RectTransform>();
     EXPECT_TRUE(rt.Contains({100, 100}));

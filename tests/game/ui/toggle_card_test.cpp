@@ -13,8 +13,8 @@ namespace {
 
 using ToggleCardTest = WidgetTest;
 
-// Five tappable cards in one toggle group. The cards' rectangles stand side by side in row
-// order (100 pixels each from x = 0), whatever the carousel does with their transforms.
+// Five tappable cards in one toggle group, laid out side by side in row order (100 pixels each
+// from x = 0) and then moved by the carousel through their transforms.
 struct TappableCarousel {
     Carousel c;
     std::vector<ui::Toggle*> toggles;
@@ -44,12 +44,13 @@ TappableCarousel MakeTappable(WidgetTest& test, engine::GameObject& canvas) {
 TEST_F(ToggleCardTest, TappingACardSelectsIt) {
     TappableCarousel t = MakeTappable(*this, *canvasObject);
     Frame();
-    Click({250, 50});  // card 2, two places right of the selected card 0
+    // Card 2, two places right of the selected card 0, tapped where it is drawn.
+    Click(t.c.Card(2).gameObject().GetComponent<ui::RectTransform>()->rect().center());
     EXPECT_EQ(t.c.slider->CardIndex(), 2);
     EXPECT_TRUE(t.c.slider->isAnim);
     EXPECT_TRUE(t.toggles[2]->isOn());
     engine().StepFrames(60, 1.0f / 30.0f);
-    Click({50, 50});
+    Click(t.c.Card(0).gameObject().GetComponent<ui::RectTransform>()->rect().center());
     EXPECT_EQ(t.c.slider->CardIndex(), 0);
 }
 
