@@ -309,7 +309,7 @@ void Build(engine::Scene&) {
 
     // The thumb stick above the direction pad: background first, thumb second.
     GameObject& stick = Child(canvasObject, "Joystick");
-    Lay(stick, {{0.0f, 0.0f}, {0.5f, 0.5f}, {240.0f, kControlStripHeight + 660.0f}, {300.0f, 300.0f}});
+    Lay(stick, {{0.0f, 0.0f}, {0.5f, 0.5f}, {240.0f, kControlStripHeight + 680.0f}, {360.0f, 360.0f}});
     GameObject& background = Child(stick, "Background");
     Stretch(background);
     background.AddComponent<ui::Image>().color = Color(1.0f, 1.0f, 1.0f, 0.35f);

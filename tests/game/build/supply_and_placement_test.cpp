@@ -2,13 +2,17 @@
 
 #include "engine/core/game_object.h"
 #include "engine/services/device.h"
+#include "engine/input/input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "game/assets/catalogue.h"
 #include "game/build/inventory_game.h"
 #include "game/build/item_build.h"
+#include "game/build/joystick_control.h"
 #include "game/build/remove_track.h"
 #include "game/build/slot_item.h"
 #include "game/build/spawn_random_object.h"
@@ -197,6 +201,39 @@ TEST_F(PlacementTest, CancelChangesNoCellAndRestoresTheSupply) {
     EXPECT_TRUE(GameObject::Find("BtnStartRace"));
     EXPECT_FALSE(grid.PlacementDisplay()->gameObject().activeSelf());
     EXPECT_EQ(ItemBuild::Instance->PreviewHolder()->childCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlacementTest, StickDeflectionIsClampedAndMovesTheTargetSideways) {
+    GameScene(8, 2, 1);
+    ItemBuild& controller = *ItemBuild::Instance.Get();
+    GameObject& stick = *GameObject::Find("Joystick");
+    auto& joystick = *stick.GetComponent<JoystickControl>();
+    const engine::Vector2 centre = stick.GetComponent<engine::ui::RectTransform>()->rect().center();
+    const float scale = stick.GetComponent<engine::ui::RectTransform>()->canvas()->scaleFactor();
+    const Vector3 from = controller.transform().position();
+
+    engine::Input::InjectTouch(3, engine::TouchPhase::Began, centre);
+    Frame();
+    EXPECT_TRUE(joystick.cantMoveThumb());
+    // 150 units right of the centre, inside the 360-unit stick: more than full deflection.
+    engine::Input::InjectTouch(3, engine::TouchPhase::Moved, centre + engine::Vector2(140.0f * scale, 0.0f));
+    Frame();
+    engine::Input::InjectTouch(3, engine::TouchPhase::Moved, centre + engine::Vector2(150.0f * scale, 0.0f));
+    Frame();
+    EXPECT_TRUE(engine::Vector2::Distance(joystick.direction, engine::Vector2(1.0f, 0.0f)) < 1e-6f) << joystick.direction;
+    EXPECT_NEAR(controller.moveToPosition().x - controller.transform().position().x, 1.0f, 0.06f);
+    EXPECT_NEAR(controller.moveToPosition().y, from.y, 1e-6f);
+    // The thumb heads for the rim.
+    const auto* thumb = stick.transform().GetChild(1)->gameObject().GetComponent<engine::ui::RectTransform>();
+    EXPECT_GT(thumb->anchoredPosition.x, 0.0f);
+    engine::Input::InjectTouch(3, engine::TouchPhase::Ended, centre + engine::Vector2(150.0f * scale, 0.0f));
+    Frame();
+    EXPECT_FALSE(joystick.cantMoveThumb());
+    EXPECT_EQ(joystick.direction, engine::Vector2(0.0f, 0.0f));
 }
 
 }  // namespace
