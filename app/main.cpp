@@ -8,6 +8,7 @@
 #include "app/screenshots.h"
 #include "engine/core/engine.h"
 #include "engine/render/renderer.h"
+#include "engine/audio/audio_system.h"
 #include "engine/platform/sdl_window.h"
 #include "engine/services/log.h"
 #include "engine/ui_draw/ui_renderer.h"
@@ -73,5 +74,7 @@ int main(int argc, char** argv) {
     if (!window.Open("Grid Racer", 540, 960)) return 1;
     engine.Module<engine::Renderer>();
     engine.Module<engine::ui_draw::UiRenderer>();
+    // Only the window has sound: headless runs and screenshots stay silent.
+    engine.Module<engine::AudioSystem>().OpenDevice();
     return window.Run(engine);
 }
