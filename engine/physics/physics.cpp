@@ -1,0 +1,32 @@
+#include "engine/physics/physics.h"
+
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+
+GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
+
+Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
+
+Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, bool hitTriggers) {
+    return PhysicsWorld::Current().Raycast(ray, hit, maxDistance, hitTriggers);
+}
+
+bool Physics::Raycast(const Ray& ray, float maxDistance, bool hitTriggers) {
+    RaycastHit hit;
+    return Raycast(ray, hit, maxDistance, hitTriggers);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, bool hitTriggers) {
+    return PhysicsWorld::Current().RaycastAll(ray, maxDistance, hitTriggers);
+}
+
+Vector3 Physics::gravity() { return PhysicsWorld::Current().Gravity(); }
+
+void Physics::SetGravity(const Vector3& value) { PhysicsWorld::Current().SetGravity(value); }
+
+}  // namespace engine
