@@ -59,7 +59,7 @@ void Build(GameObject& root) {
     }
     Exhaust(Part(root, "Effect0", Vector3(-kCarWidth * 0.25f, wheelY, -kCarLength * 0.5f)));
     Exhaust(Part(root, "Effect1", Vector3(kCarWidth * 0.25f, wheelY, -kCarLength * 0.5f)));
-    Part(root, "Front", Vector3(0.0f, kCarHeight * 0.5f, kCarLength * 0.5f));
+    Part(root, "Front", Vector3(0.0f, kCarHeight * 0.5f, kFrontMarker));
 
     GameObject& label = Part(root, "Label", Vector3(0.0f, kCarHeight * 2.5f, 0.0f));
     GameObject& labelText = Part(label, "Text", Vector3::zero());

@@ -17,6 +17,8 @@ inline constexpr float kCarHeight = 0.012f;
 // The collider: a ball of this radius; the car's origin sits kCarClearance above its bottom.
 inline constexpr float kCarRadius = 0.006f;
 inline constexpr float kCarClearance = 0.006f;
+// How far ahead of the origin the front marker sits; lane points are judged by their distance to it.
+inline constexpr float kFrontMarker = 0.04f;
 inline constexpr float kCarMass = 1.0f;
 inline constexpr float kCarDrag = 0.0f;
 inline constexpr float kCarAngularDrag = 0.05f;

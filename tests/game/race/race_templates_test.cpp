@@ -97,5 +97,50 @@ TEST_F(TemplatesTest, TheFinishGateTemplateStopsACarDrivingThroughIt) {
     EXPECT_EQ(EndPoint::Instance->FinishSound()->clip, "finish_1st");
 }
 
+TEST_F(TemplatesTest, TheStartGateTemplateSpawnsBothCarsOnItsSlots) {
+    engine::GameObject& gate =
+        engine::Instantiate(catalogue::StartGatePrefab(), nullptr, Vector3(1.0f, 0.0f, 1.0f), engine::Quaternion::identity());
+    auto* start = gate.GetComponentInChildren<StartPoint>();
+    ASSERT_NE(start, nullptr);
+    app_->SetCurrentColor(engine::Color(0.1f, 0.2f, 0.3f, 1.0f));
+    start->SpawnRandomPlayer();
+    for (int i = 0; i < 2; ++i) {
+        CarAI* car = start->GetPlayers(i);
+        ASSERT_NE(car, nullptr);
+        EXPECT_TRUE(car->gameObject().CompareTag("Player"));
+        EXPECT_EQ(car->transform().position(), start->Slot(i)->position());
+    }
+    ASSERT_NE(start->GetPlayer(), nullptr);
+
+}
+
+TEST_F(TemplatesTest, CarsFromTheStartGateDriveOffAtEverySpeedWithoutDroppingBelowTheRoad) {
+    // Lanes lie at road level, as the pieces' lane curves do; the car rides above them, and
+    // its nose-down pitch towards them must not push it under height 0 (a respawn).
+    for (const float speed : {0.03f, 0.22f, 0.6f}) {
+        engine::GameObject& gate = engine::Instantiate(catalogue::StartGatePrefab(), nullptr, Vector3(speed - 0.5f, 0.0f, 1.0f),
+                                                       engine::Quaternion::identity());
+        StartPoint* start = gate.GetComponentInChildren<StartPoint>();
+        start->SpawnHasIdPlayer(0);
+        CarAI* car = start->GetPlayers(0);
+        start->GetPlayers(1)->transform().SetPosition({-3.0f, 0.0f, -3.0f});
+        const Vector3 from = car->transform().position();
+        const Vector3 ahead = car->transform().forward();
+        std::vector<Vector3> lane;
+        for (int k = 1; k <= 200; ++k) lane.push_back(Vector3(from.x, 0.0f, from.z) + ahead * (0.011f * static_cast<float>(k)));
+        start->SetLineTargetPlayer(0, lane);
+        car->speed = car->curspeed = speed;
+        start->StartRace();
+        float lowest = 1.0f;
+        for (int f = 0; f < 150; ++f) {
+            Frames(1);
+            lowest = std::min(lowest, car->transform().position().y);
+        }
+        EXPECT_GT(lowest, 0.0f) << speed;
+        EXPECT_NEAR(Vector3::Distance(car->transform().position(), from), speed * 3.0f, speed * 0.1f) << speed;
+        car->StopParticleAudio();
+    }
+}
+
 }  // namespace
 }  // namespace race_test
