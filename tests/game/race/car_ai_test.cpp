@@ -256,6 +256,37 @@ TEST_F(CarAITest, DrivingOverACurvePieceSlowsAndThenRestores) {
     EXPECT_TRUE(car_->otherColiision.empty());
 }
 
+TEST_F(CarAITest, DrivingAcrossTwoOverlappingCurvesRestoresOnlyPastTheSecond) {
+    // Curve A covers z 0.10 .. 0.20, curve B z 0.17 .. 0.30: the car is on both for a while.
+    Box("CurveA", "curveTrack", {-0.025f, 0.0005f, 0.15f}, {0.06f, 0.001f, 0.1f});
+    Box("CurveB", "curveTrack", {-0.025f, 0.0005f, 0.235f}, {0.06f, 0.001f, 0.13f});
+    car_->listTarget = StraightLane(-0.025f, 0.0f, 80);
+    car_->currentSpeed = 0.4f;
+    HoldSpeed(0.4f);
+    car_->SetIsStop(false);
+    float slowedAt = -1.0f;
+    float restoredAt = -1.0f;
+    int restorations = 0;
+    float previous = car_->speed;
+    for (int i = 0; i < 150; ++i) {
+        Frames(1);
+        const float z = car_->transform().position().z;
+        if (car_->speed != previous) {
+            if (car_->speed == 0.4f) {
+                ++restorations;
+                restoredAt = z;
+            } else if (slowedAt < 0.0f) {
+                slowedAt = z;
+            }
+        }
+        previous = car_->speed;
+    }
+    EXPECT_NEAR(slowedAt, 0.1f, 0.02f);
+    EXPECT_EQ(restorations, 1);
+    EXPECT_NEAR(restoredAt, 0.3f, 0.02f);
+    EXPECT_TRUE(car_->otherColiision.empty());
+}
+
 TEST_F(CarAITest, OutOfTrackSendsTheCarBackToItsSlotAndItRacesOn) {
     engine::GameObject& out = Box("Out", "outTrack", {3.0f, 0.0f, 0.0f}, {0.1f, 0.01f, 0.1f});
     car_->SetIsStop(false);
