@@ -50,7 +50,9 @@ void Exhaust(GameObject& part) {
 void Build(GameObject& root) {
     root.SetTag("Player");
 
-    const float wheelY = kCarHeight * 0.25f;
+    // The origin rides kCarClearance above the road; the model stands on the road.
+    const float ground = -kCarClearance;
+    const float wheelY = ground + kCarHeight * 0.25f;
     for (const float z : {kCarLength * 0.3f, -kCarLength * 0.3f}) {
         GameObject& wheel = Part(root, z > 0.0f ? "Wheel0" : "Wheel1", Vector3(0.0f, wheelY, z));
         // One axle each: a flat bar across the car, spun about x.
@@ -59,17 +61,17 @@ void Build(GameObject& root) {
     }
     Exhaust(Part(root, "Effect0", Vector3(-kCarWidth * 0.25f, wheelY, -kCarLength * 0.5f)));
     Exhaust(Part(root, "Effect1", Vector3(kCarWidth * 0.25f, wheelY, -kCarLength * 0.5f)));
-    Part(root, "Front", Vector3(0.0f, kCarHeight * 0.5f, kFrontMarker));
+    Part(root, "Front", Vector3(0.0f, ground + kCarHeight * 0.5f, kFrontMarker));
 
-    GameObject& label = Part(root, "Label", Vector3(0.0f, kCarHeight * 2.5f, 0.0f));
+    GameObject& label = Part(root, "Label", Vector3(0.0f, ground + kCarHeight * 2.5f, 0.0f));
     GameObject& labelText = Part(label, "Text", Vector3::zero());
     auto& text = labelText.AddComponent<engine::ui::Text>();
     text.alignment = engine::ui::TextAnchor::MiddleCenter;
     label.SetActive(false);
 
-    GameObject& body = Part(root, "Body", Vector3(0.0f, kCarHeight * 0.5f, 0.0f));
+    GameObject& body = Part(root, "Body", Vector3(0.0f, ground + kCarHeight * 0.5f, 0.0f));
     auto& bodyLook = Look(body, Vector3(kCarWidth, kCarHeight * 0.6f, kCarLength), "CarPaint", engine::Color::white());
-    GameObject& cabin = Part(root, "Cabin", Vector3(0.0f, kCarHeight * 0.95f, -kCarLength * 0.1f));
+    GameObject& cabin = Part(root, "Cabin", Vector3(0.0f, ground + kCarHeight * 0.95f, -kCarLength * 0.1f));
     auto& cabinLook = Look(cabin, Vector3(kCarWidth * 0.8f, kCarHeight * 0.4f, kCarLength * 0.45f), "Window",
                            engine::Color(0.15f, 0.2f, 0.3f));
 
