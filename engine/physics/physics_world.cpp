@@ -202,10 +202,10 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
 }
 
 WorldState::WorldState() {
-    // Contact points are kept (and solved ahead of time) while shapes are within this share
-    // of the smaller body's radius: 10% instead of 2%, so that a small body coming down onto
-    // a floor from a few millimetres stops on it instead of dropping in for one step. Bullet
-    // keeps the factor in a global; the game runs one world at a time.
+    // A contact point survives until its two sides drift apart by this share of the smaller
+    // body's radius: 10% instead of Bullet's 2%. With 2% a small box sliding over a floor
+    // loses its points between steps and sinks in. Bullet keeps the factor in a global; the
+    // game runs one world at a time.
     gContactBreakingThreshold = 0.1f;
     gContactAddedCallback = AdjustMeshContact;
     world.setGravity(ToBtLength(gravity));

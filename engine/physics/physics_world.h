@@ -20,11 +20,12 @@ struct PairRecord;
 }
 
 // The engine's physics, on Bullet. Created on first use by a collider or body. Each fixed
-// step it pushes moved colliders and bodies into the simulation, runs exactly one simulation
-// step of the fixed length, writes the bodies' poses back to their transforms, and then calls
-// the contact callbacks (OnCollisionEnter/Exit, OnTriggerEnter/Exit) for pairs that started
-// or stopped touching. Pairs of two static colliders, and collision pairs with no dynamic
-// body, report nothing.
+// step it pushes moved colliders and bodies into the simulation, advances it by the fixed
+// step (in four equal internal steps, which small bodies need to rest and slide without
+// tipping or sinking), writes the bodies' poses back to their transforms, and then calls the
+// contact callbacks (OnCollisionEnter/Exit, OnTriggerEnter/Exit) once for each pair that
+// started or stopped touching during the step. Pairs of two static colliders, and collision
+// pairs with no dynamic body, report nothing.
 class PhysicsWorld : public EngineModule {
 public:
     // A contact starts when its surfaces come within this distance (world units).
