@@ -471,6 +471,7 @@ void RebuildBody(WorldState& s, BodyEntry& b) {
     const btTransform pose = MakeTransform(position, rotation) * b.centerOffset;
     body.setWorldTransform(pose);
     body.setInterpolationWorldTransform(pose);
+    body.updateInertiaTensor();
     b.lastPosition = position;
     b.lastRotation = rotation;
     b.lastBulletPose = pose;
@@ -564,7 +565,10 @@ void PhysicsWorld::SyncTransforms() {
             body.setWorldTransform(pose);
             // A kinematic MovePosition sweeps: Bullet takes its velocity from the old pose.
             if (!(rb.isKinematic && b->moveRequested)) body.setInterpolationWorldTransform(pose);
+            body.updateInertiaTensor();
             s.world.updateSingleAabb(&body);
+            // A body put somewhere else wakes up.
+            rb.sleeping_ = false;
             b->lastPosition = position;
             b->lastRotation = rotation;
             b->lastBulletPose = pose;
