@@ -109,5 +109,18 @@ TEST_F(TriggerTest, TriggerOnABodyFollowsItAndMeetsStaticColliders) {
     EXPECT_EQ(car.GetComponent<ContactLog>()->Count("enter outTrack"), 0);
 }
 
+TEST_F(TriggerTest, KinematicBodyMovedThroughAStaticTriggerReportsIt) {
+    Pickup({0, 0, 0});
+    GameObject& car = Car({-0.2f, 0, 0});
+    auto& body = *car.GetComponent<Rigidbody>();
+    body.isKinematic = true;
+    for (int i = 0; i < 40; ++i) {
+        body.MovePosition(body.position() + Vector3(0.01f, 0, 0));
+        Steps(1);
+    }
+    EXPECT_EQ(car.GetComponent<ContactLog>()->events,
+              (std::vector<std::string>{"trigger-enter stack", "trigger-exit stack"}));
+}
+
 }  // namespace
 }  // namespace physics_test
