@@ -14,7 +14,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/text.h"
-#include "game/race/audio_source_state.h"
+#include "engine/audio/audio_source.h"
 #include "game/race/stack_trigger.h"
 #include "game/race/start_point.h"
 
@@ -44,7 +44,7 @@ engine::Transform* CarAI::Wheel(int index) const {
 
 engine::Transform* CarAI::FrontMarker() const { return transform().GetChild(4); }
 
-AudioSourceState* CarAI::EngineSound() const { return GetComponent<AudioSourceState>(); }
+engine::AudioSource* CarAI::EngineSound() const { return GetComponent<engine::AudioSource>(); }
 
 void CarAI::Awake() {
     speed = currentSpeed;
@@ -219,12 +219,12 @@ void CarAI::OnTriggerEnter(engine::Collider& other) {
 
 void CarAI::ActiveParticleAudio() {
     SetEffectsPlaying(true);
-    if (AudioSourceState* sound = EngineSound()) sound->Play();
+    if (engine::AudioSource* sound = EngineSound()) sound->Play();
 }
 
 void CarAI::StopParticleAudio() {
     SetEffectsPlaying(false);
-    if (AudioSourceState* sound = EngineSound()) sound->Stop();
+    if (engine::AudioSource* sound = EngineSound()) sound->Stop();
     CompeleteLocation();
 }
 

@@ -15,7 +15,9 @@ class Transform;
 struct Collision;
 }  // namespace engine
 
-class AudioSourceState;
+namespace engine {
+class AudioSource;
+}
 
 // Drives one race car along its lane of points with no input from the player: each frame it
 // picks a near point ahead, turns towards it and moves forward; each physics step its speed
@@ -93,7 +95,7 @@ public:
     // Template parts by child order; null when missing.
     engine::Transform* Wheel(int index) const;
     engine::Transform* FrontMarker() const;
-    AudioSourceState* EngineSound() const;
+    engine::AudioSource* EngineSound() const;
 
 private:
     void SetEffectsPlaying(bool playing) const;

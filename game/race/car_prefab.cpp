@@ -11,7 +11,8 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/primitives.h"
 #include "engine/ui/text.h"
-#include "game/race/audio_source_state.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/clips.h"
 #include "game/race/car_ai.h"
 #include "game/race/car_materials.h"
 
@@ -90,9 +91,13 @@ void Build(GameObject& root) {
     // The driver sets the heading every frame; contacts must not tip the car over.
     body3d.constraints = engine::RigidbodyConstraints::FreezeRotation;
 
-    auto& sound = root.AddComponent<AudioSourceState>();
-    sound.clip = "car_engine";
+    auto& sound = root.AddComponent<engine::AudioSource>();
+    // One hum for every car: synthesised once.
+    static const engine::AudioClipPtr hum = engine::Synth::EngineHum();
+    sound.clip = hum;
     sound.loop = true;
+    // The hum starts with the race, not when the car is placed on its slot.
+    sound.playOnAwake = false;
 
     auto& paint = root.AddComponent<CarMaterials>();
     paint.body = {&bodyLook, &cabinLook};

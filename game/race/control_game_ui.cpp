@@ -5,7 +5,7 @@
 #include "engine/core/transform.h"
 #include "engine/services/settings_store.h"
 #include "game/build/set_line_track.h"
-#include "game/race/audio_source_state.h"
+#include "engine/audio/audio_source.h"
 #include "game/race/car_ai.h"
 #include "game/race/player_car_status.h"
 #include "game/race/start_point.h"
@@ -72,7 +72,7 @@ void ControlGameUI::SetEngineSounds(bool playing) const {
     if (!start) return;
     for (int i = 0; i < 2; ++i) {
         CarAI* car = start->GetPlayers(i);
-        AudioSourceState* sound = car ? car->EngineSound() : nullptr;
+        engine::AudioSource* sound = car ? car->EngineSound() : nullptr;
         if (!sound) continue;
         if (playing) {
             sound->Play();

@@ -8,7 +8,7 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_system.h"
-#include "game/race/audio_source_state.h"
+#include "engine/audio/audio_source.h"
 #include "game/race/car_ai.h"
 #include "game/race/control_game_ui.h"
 #include "game/race/start_point.h"
@@ -25,9 +25,9 @@ engine::GameObject* EndPoint::Effect() const {
     return part ? &part->gameObject() : nullptr;
 }
 
-AudioSourceState* EndPoint::FinishSound() const {
+engine::AudioSource* EndPoint::FinishSound() const {
     engine::GameObject* effect = Effect();
-    return effect ? effect->GetComponent<AudioSourceState>() : nullptr;
+    return effect ? effect->GetComponent<engine::AudioSource>() : nullptr;
 }
 
 void EndPoint::SetEffectPlaying(bool playing) const {
@@ -68,7 +68,7 @@ void EndPoint::Arrive(engine::GameObject& object) {
         }
         hasDistance = true;
         SetEffectPlaying(true);
-        if (AudioSourceState* sound = FinishSound()) {
+        if (engine::AudioSource* sound = FinishSound()) {
             sound->clip = car->isPlayer ? clip1st : clip2nd;
             sound->Play();
         }

@@ -3,13 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/object.h"
 #include "game/build/gates.h"
 
 namespace engine {
 class GameObject;
 }
-class AudioSourceState;
+namespace engine {
+class AudioSource;
+}
 class CarAI;
 
 // The finish gate: notes the cars as they arrive, fixes the gap between them when the first
@@ -26,9 +29,9 @@ public:
     // The first arrival has been handled.
     bool hasDistance = false;
     // Played when the player's car arrives first.
-    std::string clip1st = "finish_1st";
+    engine::AudioClipPtr clip1st;
     // Played when the other car arrives first.
-    std::string clip2nd = "finish_2nd";
+    engine::AudioClipPtr clip2nd;
 
     void Awake() override;
     // Registers the gate's lane curves and stops the finish effect.
@@ -41,7 +44,7 @@ public:
 
     // The finish effect's object (second child), or null.
     engine::GameObject* Effect() const;
-    AudioSourceState* FinishSound() const;
+    engine::AudioSource* FinishSound() const;
 
 private:
     void SetEffectPlaying(bool playing) const;

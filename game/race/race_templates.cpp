@@ -5,7 +5,8 @@
 #include "engine/physics/box_collider.h"
 #include "engine/render/particle_system.h"
 #include "game/assets/catalogue.h"
-#include "game/race/audio_source_state.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/clips.h"
 #include "game/race/car_prefab.h"
 #include "game/race/end_point.h"
 #include "game/race/stack_trigger.h"
@@ -58,7 +59,9 @@ void InstallTemplateHooks() {
     catalogue::TemplateHooks& hooks = catalogue::Hooks();
     hooks.startGate = [](GameObject& gate) { gate.AddComponent<StartPoint>().playerObject = &CarPrefab(); };
     hooks.finishGate = [](GameObject& gate) {
-        gate.AddComponent<EndPoint>();
+        auto& finish = gate.AddComponent<EndPoint>();
+        finish.clip1st = engine::Synth::FinishWin();
+        finish.clip2nd = engine::Synth::FinishLose();
         // Cars arrive through a volume across the gate's road, not by bumping into its frame.
         auto& arrival = gate.AddComponent<engine::BoxCollider>();
         arrival.isTrigger = true;
@@ -67,7 +70,8 @@ void InstallTemplateHooks() {
         if (engine::Transform* part = gate.transform().GetChild(1)) {
             engine::GameObject& effect = part->gameObject();
             if (!effect.GetComponent<engine::ParticleSystem>()) FinishEffect(effect);
-            effect.AddComponent<AudioSourceState>();
+            // Silent until the first car arrives and picks the jingle.
+            effect.AddComponent<engine::AudioSource>().playOnAwake = false;
         }
     };
     hooks.stack = [](GameObject& stack) { stack.AddComponent<StackTrigger>().collecteffect = &CollectEffectPrefab(); };

@@ -7,7 +7,7 @@
 #include "engine/core/transform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/race/audio_source_state.h"
+#include "engine/audio/audio_source.h"
 #include "game/race/car_ai.h"
 #include "game/race/start_point.h"
 
@@ -45,7 +45,7 @@ void StackIncreaseSpeed::StackOnChanged() {
     if (auto* count = ChildComponent<engine::ui::Text>(indicator, 1)) count->text = std::to_string(stack);
     isStartCD = true;
     time = static_cast<float>(stackActiveTime);
-    if (AudioSourceState* sound = soundCollect.Get()) sound->Play();
+    if (engine::AudioSource* sound = soundCollect.Get()) sound->Play();
 }
 
 void StackIncreaseSpeed::FixedUpdate() {

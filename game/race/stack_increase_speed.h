@@ -6,7 +6,9 @@
 namespace engine {
 class GameObject;
 }
-class AudioSourceState;
+namespace engine {
+class AudioSource;
+}
 
 // The shared boost chain: every collection by either car adds a stack, both cars drive
 // 0.02 units per second faster per stack, and the chain runs out 10 s after the last
@@ -17,7 +19,7 @@ public:
     static inline engine::Ref<StackIncreaseSpeed> Instance;
 
     // Plays the collect sound.
-    engine::Ref<AudioSourceState> soundCollect;
+    engine::Ref<engine::AudioSource> soundCollect;
     // Stacks in the current chain.
     int stack = 0;
     // Seconds a chain lasts after its last collection.

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_source.h"
+#include "engine/audio/clips.h"
 #include "engine/camera/camera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
@@ -16,6 +18,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "game/assets/catalogue.h"
@@ -28,6 +31,17 @@
 #include "game/build/set_line_track.h"
 #include "game/build/slot_item.h"
 #include "game/build/spawn_random_object.h"
+#include "game/camera/camera_follow.h"
+#include "game/camera/control_camera_race.h"
+#include "game/camera/slider_zoom_in.h"
+#include "game/camera/swiper_camera.h"
+#include "game/race/car_ai.h"
+#include "game/race/control_game_ui.h"
+#include "game/race/player_car_status.h"
+#include "game/race/race_templates.h"
+#include "game/race/stack_increase_speed.h"
+#include "game/shell/load_other_scene.h"
+#include "game/shell/panel_tutorial.h"
 #include "game/shell/game_utils.h"
 
 using engine::Color;
@@ -49,6 +63,15 @@ constexpr Color kButtonBlue{0.16f, 0.45f, 0.85f, 0.92f};
 constexpr Color kApplyGreen{0.15f, 0.75f, 0.30f, 0.95f};
 constexpr Color kCancelRed{0.90f, 0.25f, 0.22f, 0.95f};
 constexpr Color kSlotBack{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Color kDim{0.04f, 0.09f, 0.18f, 0.6f};
+constexpr Color kCard{0.10f, 0.16f, 0.28f, 0.92f};
+
+// The chase view in the camera rig's frame: behind and above the car, looking down at it.
+constexpr Vector3 kChaseOffset{0.0f, 0.12f, -0.22f};
+constexpr float kChasePitch = 25.0f;
+// The zoom slider's range: a field of view from 80 (slider at 10) to 20 degrees (slider at 70).
+constexpr float kZoomSliderMin = 10.0f;
+constexpr float kZoomSliderMax = 70.0f;
 
 GameObject& Child(GameObject& parent, const std::string& name) { return GameObject::Create(name, &parent.transform()); }
 
@@ -114,9 +137,166 @@ std::function<void()> Call(T* target, void (T::*method)()) {
     };
 }
 
-void BuildWorld(GameObject*& cameraVelocity) {
+// A label at place inside parent, left to the pointer.
+ui::Text& PlacedLabel(GameObject& parent, const std::string& name, const Place& place, const std::string& text, int fontSize) {
+    GameObject& object = Child(parent, name);
+    Lay(object, place);
+    auto& label = object.AddComponent<ui::Text>();
+    label.text = text;
+    label.fontSize = fontSize;
+    label.alignment = ui::TextAnchor::MiddleCenter;
+    label.bold = true;
+    label.color = Color::white();
+    label.raycastTarget = false;
+    return label;
+}
+
+// The first-run tutorial: three pages over a dimmed screen, "NEXT" through them, "OK" closes it.
+const engine::Prefab& TutorialPrefab() {
+    static const engine::Prefab prefab{"PanelTutorial", [](GameObject& root) {
+        Stretch(root);
+        root.AddComponent<ui::Image>().color = kDim;
+        auto& tutorial = root.AddComponent<PanelTutorial>();
+        const char* pages[] = {"Tap a piece below to take it, move it with the arrows, turn it and press OK.",
+                               "Join the start gate to the finish gate with road. Stacks on the way speed the cars up.",
+                               "Press START and watch your car race the other one to the finish."};
+        int index = 0;
+        for (const char* page : pages) {
+            GameObject& object = Child(root, "Page" + std::to_string(index++));
+            Lay(object, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 120.0f}, {900.0f, 600.0f}});
+            object.AddComponent<ui::Image>().color = kCard;
+            Label(object, "Text", page, 48);
+            tutorial.listPage.emplace_back(&object);
+        }
+        engine::Ref<PanelTutorial> ref(&tutorial);
+        tutorial.buttonNext = &Button(root, "BtnNext", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -320.0f}, {360.0f, 130.0f}}, kButtonBlue,
+                                      "NEXT", [ref] { if (PanelTutorial* live = ref.Get()) live->OnClickNext(); });
+        tutorial.buttonOk = &Button(root, "BtnOk", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -320.0f}, {360.0f, 130.0f}}, kApplyGreen, "OK",
+                                    [ref] { if (PanelTutorial* live = ref.Get()) live->OnClickOk(); });
+    }};
+    return prefab;
+}
+
+// The race interface on the canvas: ControlGameUI with PlayerCarStatus, and its four panels in
+// order (build controls, race display, results, pause menu). Answers the build controls, which
+// the build screen fills; the build camera's touch panel and zoom slider are already in it.
+GameObject& RaceInterface(GameObject& canvas, GameObject& cameraRig, ControlGameUI*& controlOut) {
+    GameObject& uiObject = Child(canvas, "GameUI");
+    Stretch(uiObject);
+    GameObject& buildControls = Child(uiObject, "BuildControls");
+    Stretch(buildControls);
+    GameObject& raceDisplay = Child(uiObject, "RaceDisplay");
+    Stretch(raceDisplay);
+    GameObject& results = Child(uiObject, "ResultsPanel");
+    Stretch(results);
+    GameObject& pauseMenu = Child(uiObject, "PauseMenu");
+    Stretch(pauseMenu);
+    auto& control = uiObject.AddComponent<ControlGameUI>();
+    controlOut = &control;
+    control.panelTutorial = &TutorialPrefab();
+    auto& status = uiObject.AddComponent<PlayerCarStatus>();
+    const auto pause = Call(&control, &ControlGameUI::OnClickPauseMenu);
+
+    // Build controls. The touch panel has no graphic: the buttons above it and taps on the
+    // grid keep their touches, while a held finger turns the view.
+    {
+        GameObject& swipe = Child(buildControls, "BuildCameraTouch");
+        auto& area = Stretch(swipe, 0.0f, kControlStripHeight);
+        GameObject& zoomObject = Child(buildControls, "SliderZoom");
+        Lay(zoomObject, {{1.0f, 0.5f}, {1.0f, 0.5f}, {-30.0f, 200.0f}, {60.0f, 600.0f}});
+        zoomObject.AddComponent<ui::Image>().color = Color(1.0f, 1.0f, 1.0f, 0.35f);
+        auto& slider = zoomObject.AddComponent<ui::Slider>();
+        slider.direction = ui::SliderDirection::BottomToTop;
+        slider.SetMinValue(kZoomSliderMin);
+        slider.SetMaxValue(kZoomSliderMax);
+        auto& zoom = zoomObject.AddComponent<SliderZoomIn>();
+        auto& swiper = swipe.AddComponent<SwiperCamera>();
+        swiper.objectRotate = &cameraRig;
+        swiper.sliderzoom = &zoom;
+        swiper.rectArea = &area;
+        Button(buildControls, "BtnPauseBuild", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-30.0f, -30.0f}, {130.0f, 130.0f}}, kButtonBlue, "II", pause);
+    }
+
+    // Race display: the clock, the boost indicator, the chase camera's touch panel, pause.
+    {
+        GameObject& touch = Child(raceDisplay, "RaceCameraTouch");
+        auto& area = Stretch(touch);
+        auto& turn = touch.AddComponent<ControlCameraRace>();
+        turn.objectRotate = &cameraRig;
+        turn.rectArea = &area;
+        status.textCountTime = &PlacedLabel(raceDisplay, "TextCountTime", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -60.0f}, {400.0f, 100.0f}},
+                                            "0.0s", 64);
+        GameObject& indicator = Child(raceDisplay, "StackIndicator");
+        Lay(indicator, {{0.0f, 1.0f}, {0.0f, 1.0f}, {30.0f, -30.0f}, {220.0f, 260.0f}});
+        PlacedLabel(indicator, "Caption", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {220.0f, 50.0f}}, "BOOST", 32);
+        GameObject& panel = Child(indicator, "Panel");
+        Lay(panel, {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {200.0f, 200.0f}});
+        GameObject& ring = Child(panel, "Ring");
+        Stretch(ring);
+        {
+            auto& image = ring.AddComponent<ui::Image>();
+            image.color = Color(1.0f, 0.8f, 0.1f, 0.95f);
+            image.fillMethod = ui::FillMethod::Radial360;
+            image.raycastTarget = false;
+        }
+        Label(panel, "Count", "0", 64);
+        panel.SetActive(false);
+        auto& chain = indicator.AddComponent<StackIncreaseSpeed>();
+        auto& chirp = indicator.AddComponent<engine::AudioSource>();
+        chirp.clip = engine::Synth::Collect();
+        chirp.playOnAwake = false;
+        chain.soundCollect = &chirp;
+        Button(raceDisplay, "BtnPauseRace", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-30.0f, -30.0f}, {130.0f, 130.0f}}, kButtonBlue, "II", pause);
+    }
+    raceDisplay.SetActive(false);
+
+    // Results: place, then the captioned figures, the stacks and the gap, and the way out.
+    {
+        GameObject& card = Child(results, "Card");
+        Lay(card, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 1200.0f}});
+        card.AddComponent<ui::Image>().color = kCard;
+        auto row = [](float index) { return Place{{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -60.0f - 120.0f * index}, {820.0f, 110.0f}}; };
+        status.text1st = &PlacedLabel(card, "Text1st", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -40.0f}, {820.0f, 180.0f}}, "", 120);
+        status.textMaxSpeed = &PlacedLabel(card, "TextMaxSpeed", row(1.6f), "Top speed", 52);
+        status.textAverageSpeed = &PlacedLabel(card, "TextAverageSpeed", row(2.6f), "Average speed", 52);
+        status.textDistance = &PlacedLabel(card, "TextDistance", row(3.6f), "Distance", 52);
+        status.textTotalTime = &PlacedLabel(card, "TextTotalTime", row(4.6f), "Total time", 52);
+        status.textStackGet = &PlacedLabel(card, "TextStackGet", row(5.6f), "", 52);
+        status.textDistanceTwoPlayer = &PlacedLabel(card, "TextDistanceTwoPlayer", row(6.6f), "", 52);
+        auto& leave = card.AddComponent<LoadOtherScene>();
+        leave.sceneIndex = GameUtils::MenuIndex;
+        Button(card, "BtnResultsMenu", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 60.0f}, {360.0f, 130.0f}}, kApplyGreen, "MENU",
+               Call(&leave, &LoadOtherScene::OnLoadOtherScene));
+    }
+    results.SetActive(false);
+
+    // Pause menu: over whatever shows, with the way back and the way out.
+    {
+        pauseMenu.AddComponent<ui::Image>().color = kDim;
+        PlacedLabel(pauseMenu, "Title", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 300.0f}, {800.0f, 160.0f}}, "PAUSED", 96);
+        Button(pauseMenu, "BtnResume", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 60.0f}, {420.0f, 140.0f}}, kApplyGreen, "RESUME", pause);
+        auto& leave = pauseMenu.AddComponent<LoadOtherScene>();
+        leave.sceneIndex = GameUtils::MenuIndex;
+        Button(pauseMenu, "BtnPauseMenuExit", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -120.0f}, {420.0f, 140.0f}}, kCancelRed, "MENU",
+               Call(&leave, &LoadOtherScene::OnLoadOtherScene));
+    }
+    pauseMenu.SetActive(false);
+
+    // The race start hands the player's car to the chase camera.
+    engine::Ref<CameraFollow> follow(cameraRig.GetComponent<CameraFollow>());
+    control.followCar = [follow](CarAI* car) {
+        if (CameraFollow* live = follow.Get(); live && car) live->SetLookObject(&car->gameObject(), true);
+    };
+    return buildControls;
+}
+
+void BuildWorld(GameObject*& cameraRig) {
+    // The camera's pivot over the grid's centre: build gestures turn it, its heading turns the
+    // direction buttons, and in the race it chases the player's car with the camera.
+    cameraRig = &GameObject::Create("CameraRig");
+    cameraRig->transform().SetPosition(kGridOrigin);
     // Camera over the grid, looking down at it from the low-z side, under a bright sky.
-    GameObject& cameraObject = GameObject::Create("Main Camera");
+    GameObject& cameraObject = GameObject::Create("Main Camera", &cameraRig->transform());
     cameraObject.SetTag("MainCamera");
     cameraObject.transform().SetPosition(Vector3(0.0f, 1.3f, -1.1f));
     cameraObject.transform().LookAt(kGridOrigin);
@@ -128,15 +308,18 @@ void BuildWorld(GameObject*& cameraVelocity) {
     GameObject& sun = GameObject::Create("Directional Light");
     sun.transform().SetEulerAngles(Vector3(50.0f, 30.0f, 0.0f));
     sun.AddComponent<engine::Light>().intensity = 0.8f;
-    // Turns with the build camera's heading; the direction buttons follow it.
-    cameraVelocity = &GameObject::Create("CameraVelocity");
+    // Chase view: behind and above the car, looking a little down at it.
+    auto& follow = cameraRig->AddComponent<CameraFollow>();
+    follow.cameraFirstPos = kChaseOffset;
+    follow.cameraFirstRot = engine::Quaternion::Euler(kChasePitch, 0.0f, 0.0f);
 }
 
 }  // namespace
 
 void Build(engine::Scene&) {
-    GameObject* cameraVelocity = nullptr;
-    BuildWorld(cameraVelocity);
+    race::InstallTemplateHooks();
+    GameObject* cameraRig = nullptr;
+    BuildWorld(cameraRig);
 
     // The ground under the grid: touching it sends a car back to its start slot.
     // Cells are centred on the lattice points, which reach half a cell further to the low
@@ -201,7 +384,7 @@ void Build(engine::Scene&) {
         effect.endColor = Color(0.6f, 0.95f, 1.0f, 0.0f);
     }
     auto& controller = controllerObject.AddComponent<ItemBuild>();
-    controller.cameraVelocity = cameraVelocity;
+    controller.cameraVelocity = cameraRig;
     // One instance of each look for the whole scene: every preview and see-through piece
     // shares it.
     controller.matCanBuild = {catalogue::CanBuildMaterial()};
@@ -220,10 +403,12 @@ void Build(engine::Scene&) {
     // graphic, so it takes no touches away from the 3D view.
     GameObject& removeArea = Child(canvasObject, "RemoveArea");
     auto& removeRect = Stretch(removeArea, 0.0f, kControlStripHeight);
+    ControlGameUI* raceControl = nullptr;
+    GameObject& buildControls = RaceInterface(canvasObject, *cameraRig, raceControl);
 
     // The bottom strip. Children in order: the supply, re-roll, remove toggle, race start
     // (the supply hides the fourth while a piece is in hand).
-    GameObject& buildPanel = Child(canvasObject, "BuildPanel");
+    GameObject& buildPanel = Child(buildControls, "BuildPanel");
     Stretch(buildPanel);
     GameObject& inventoryObject = Child(buildPanel, "Inventory");
     Lay(inventoryObject, {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 40.0f}, {600.0f, 200.0f}});
@@ -273,13 +458,13 @@ void Build(engine::Scene&) {
     inventory.btnRemove = &toggle;
     // Shown while no piece is in hand: the race start (wired by the race code).
     auto& startRace = Button(buildPanel, "BtnStartRace", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 260.0f}, {360.0f, 110.0f}}, kApplyGreen,
-                             "START", nullptr);
+                             "START", Call(raceControl, &ControlGameUI::ButtonStartRace));
     for (ui::Button* button : slotButtons) remover.BtnsDisableToggleRemove.emplace_back(button);
     remover.BtnsDisableToggleRemove.emplace_back(&reroll);
     remover.BtnsDisableToggleRemove.emplace_back(&startRace);
 
     // The placement buttons, right of the screen above the strip; shown while placing.
-    GameObject& trackButtons = Child(canvasObject, "TrackButtons");
+    GameObject& trackButtons = Child(buildControls, "TrackButtons");
     Stretch(trackButtons);
     auto right = [](float column, float row) {
         return Place{{1.0f, 0.0f}, {1.0f, 0.0f}, {-30.0f - 180.0f * column, kControlStripHeight + 40.0f + 180.0f * row}, {160.0f, 160.0f}};
@@ -294,7 +479,7 @@ void Build(engine::Scene&) {
     controller.trackButtonUI = &trackButtons;
 
     // The direction pad, left of the screen above the strip: eight steps around its centre.
-    GameObject& directionObject = Child(canvasObject, "DirectionButtons");
+    GameObject& directionObject = Child(buildControls, "DirectionButtons");
     Lay(directionObject, {{0.0f, 0.0f}, {0.0f, 0.0f}, {30.0f, kControlStripHeight + 40.0f}, {420.0f, 420.0f}});
     auto& directions = directionObject.AddComponent<ButtonControl>();
     auto pad = [](float x, float y) { return Place{{0.5f, 0.5f}, {0.5f, 0.5f}, {140.0f * x, 140.0f * y}, {130.0f, 130.0f}}; };
@@ -308,7 +493,7 @@ void Build(engine::Scene&) {
     Button(directionObject, "BtnMoveDownLeft", pad(-1, -1), kButtonBlue, "", Call(&directions, &ButtonControl::OnBtnDownLeft));
 
     // The thumb stick above the direction pad: background first, thumb second.
-    GameObject& stick = Child(canvasObject, "Joystick");
+    GameObject& stick = Child(buildControls, "Joystick");
     Lay(stick, {{0.0f, 0.0f}, {0.5f, 0.5f}, {240.0f, kControlStripHeight + 680.0f}, {360.0f, 360.0f}});
     GameObject& background = Child(stick, "Background");
     Stretch(background);

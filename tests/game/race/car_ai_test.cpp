@@ -6,7 +6,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/text.h"
-#include "game/race/audio_source_state.h"
+#include "engine/audio/audio_source.h"
 #include "race_fixture.h"
 
 using engine::Vector3;
@@ -314,7 +314,7 @@ TEST_F(CarAITest, FallingBelowHeightZeroRespawnsOnTheOwnSlot) {
 TEST_F(CarAITest, FinishedCarIsFrozenForGoodAndNeverRespawns) {
     car_->SetIsStop(false);
     car_->ActiveParticleAudio();
-    AudioSourceState* sound = car_->EngineSound();
+    engine::AudioSource* sound = car_->EngineSound();
     ASSERT_NE(sound, nullptr);
     EXPECT_TRUE(sound->isPlaying());
     for (int i = 2; i < 4; ++i) {

@@ -28,7 +28,7 @@ protected:
         ui_->ButtonStartRace();
     }
 
-    AudioSourceState& Sound(int car) const { return *start_->GetPlayers(car)->EngineSound(); }
+    engine::AudioSource& Sound(int car) const { return *start_->GetPlayers(car)->EngineSound(); }
 
     ControlGameUI* ui_ = nullptr;
     PlayerCarStatus* status_ = nullptr;
@@ -103,15 +103,17 @@ TEST_F(ControlGameUITest, PauseBeforeTheRaceAndAfterTheFinishLeavesTheSoundsAlon
     ui_->OnClickPauseMenu();
     EXPECT_TRUE(Shown(*ui_, 0));
     EXPECT_FALSE(Shown(*ui_, 1));
-    EXPECT_EQ(Sound(0).playCount, 0);
-    EXPECT_EQ(Sound(1).playCount, 0);
+    EXPECT_FALSE(Sound(0).isPlaying());
+    EXPECT_FALSE(Sound(1).isPlaying());
 
     EndPoint& finish = Finish(3.0f);
     Frames(1);
     StartTheRace();
     finish.Arrive(start_->GetPlayers(1)->gameObject());
     ASSERT_TRUE(Shown(*ui_, 2));
-    const int plays = Sound(0).playCount;
+    Frames(3);
+    const float hummed = Sound(0).time();
+    ASSERT_GT(hummed, 0.0f);
     ui_->OnClickPauseMenu();
     // The other car still races: pausing stops only while the player's car drives.
     EXPECT_TRUE(Sound(0).isPlaying());
@@ -119,7 +121,9 @@ TEST_F(ControlGameUITest, PauseBeforeTheRaceAndAfterTheFinishLeavesTheSoundsAlon
     EXPECT_FALSE(Shown(*ui_, 0));
     EXPECT_FALSE(Shown(*ui_, 1));
     EXPECT_TRUE(Shown(*ui_, 2));
-    EXPECT_EQ(Sound(0).playCount, plays);
+    // Still the same hum, not started over by the resume.
+    EXPECT_TRUE(Sound(0).isPlaying());
+    EXPECT_GE(Sound(0).time(), hummed);
 }
 
 TEST_F(ControlGameUITest, GoingToTheBackgroundOpensThePauseMenuAndComingBackKeepsIt) {

@@ -39,7 +39,7 @@ TEST_F(EndPointTest, PlayerFirstIsFirstPlaceWithTheGapBehind) {
     finish_->Arrive(mine_->gameObject());
     EXPECT_NEAR(finish_->distanceTwoPlayer, 0.05f, 1e-6f);
     EXPECT_TRUE(finish_->Effect()->GetComponent<engine::ParticleSystem>()->isPlaying());
-    EXPECT_EQ(finish_->FinishSound()->clip, "finish_1st");
+    EXPECT_EQ(finish_->FinishSound()->clip, finish_->clip1st);
     EXPECT_TRUE(finish_->FinishSound()->isPlaying());
     EXPECT_TRUE(mine_->IsStop());
     EXPECT_TRUE(Shown(*ui_, 2));
@@ -47,11 +47,16 @@ TEST_F(EndPointTest, PlayerFirstIsFirstPlaceWithTheGapBehind) {
     EXPECT_EQ(Text(status_->text1st), "1st");
     EXPECT_EQ(Text(status_->textDistanceTwoPlayer), "Distance 2nd: -9.0m");
 
-    // The other car arriving later changes neither the gap nor the sound.
+    // The other car arriving later changes neither the gap nor the sound: the jingle plays on
+    // instead of starting over.
+    Frames(5);
+    const float played = finish_->FinishSound()->time();
+    ASSERT_GT(played, 0.0f);
     theirs_->transform().SetPosition({2.0f, 0.01f, 2.0f});
     finish_->Arrive(theirs_->gameObject());
     EXPECT_NEAR(finish_->distanceTwoPlayer, 0.05f, 1e-6f);
-    EXPECT_EQ(finish_->FinishSound()->playCount, 1);
+    EXPECT_EQ(finish_->FinishSound()->clip, finish_->clip1st);
+    EXPECT_FLOAT_EQ(finish_->FinishSound()->time(), played);
     ASSERT_EQ(finish_->playerComplete.size(), 2u);
     EXPECT_EQ(finish_->playerComplete[1].Get(), theirs_);
     EXPECT_TRUE(theirs_->IsStop());
@@ -59,7 +64,7 @@ TEST_F(EndPointTest, PlayerFirstIsFirstPlaceWithTheGapBehind) {
 
 TEST_F(EndPointTest, OtherCarFirstFixesTheGapAndTheResultsWaitForThePlayer) {
     finish_->Arrive(theirs_->gameObject());
-    EXPECT_EQ(finish_->FinishSound()->clip, "finish_2nd");
+    EXPECT_EQ(finish_->FinishSound()->clip, finish_->clip2nd);
     EXPECT_FALSE(Shown(*ui_, 2));
     EXPECT_TRUE(status_->isCountTime);
 
@@ -77,9 +82,13 @@ TEST_F(EndPointTest, OnlyCarsCountAndEachCarOnce) {
     EXPECT_FALSE(finish_->hasDistance);
 
     finish_->Arrive(theirs_->gameObject());
+    // Part way into the jingle: a repeated arrival must not start it over.
+    finish_->FinishSound()->SetTime(0.2f);
+    const float played = finish_->FinishSound()->time();
+    ASSERT_GT(played, 0.0f);
     finish_->Arrive(theirs_->gameObject());
     EXPECT_EQ(finish_->playerComplete.size(), 1u);
-    EXPECT_EQ(finish_->FinishSound()->playCount, 1);
+    EXPECT_FLOAT_EQ(finish_->FinishSound()->time(), played);
 }
 
 TEST_F(EndPointTest, ACarDrivingIntoTheGateArrivesAndStaysThere) {

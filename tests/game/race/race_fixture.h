@@ -18,7 +18,8 @@
 #include "engine/render/particle_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/race/audio_source_state.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/clips.h"
 #include "game/race/car_ai.h"
 #include "game/race/control_game_ui.h"
 #include "game/race/end_point.h"
@@ -148,7 +149,10 @@ protected:
         engine::GameObject::Create("Ring", &panel.transform()).AddComponent<engine::ui::Image>();
         engine::GameObject::Create("Count", &panel.transform()).AddComponent<engine::ui::Text>();
         StackIncreaseSpeed& chain = object.AddComponent<StackIncreaseSpeed>();
-        chain.soundCollect = &object.AddComponent<AudioSourceState>();
+        auto& collect = object.AddComponent<engine::AudioSource>();
+        collect.clip = engine::Synth::Collect();
+        collect.playOnAwake = false;
+        chain.soundCollect = &collect;
         return chain;
     }
     static engine::ui::Image& Ring(StackIncreaseSpeed& chain) {
@@ -167,12 +171,15 @@ protected:
         engine::GameObject::Create("Arch", &gate.transform());
         engine::GameObject& effect = engine::GameObject::Create("Effect", &gate.transform());
         effect.AddComponent<engine::ParticleSystem>();
-        effect.AddComponent<AudioSourceState>();
+        effect.AddComponent<engine::AudioSource>().playOnAwake = false;
         auto& arrival = gate.AddComponent<engine::BoxCollider>();
         arrival.isTrigger = true;
         arrival.center = {0.0f, 0.02f, 0.0f};
         arrival.size = {0.1f, 0.04f, 0.02f};
-        return gate.AddComponent<EndPoint>();
+        auto& finish = gate.AddComponent<EndPoint>();
+        finish.clip1st = engine::Synth::FinishWin();
+        finish.clip2nd = engine::Synth::FinishLose();
+        return finish;
     }
 
     std::filesystem::path folder_;

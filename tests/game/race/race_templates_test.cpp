@@ -94,7 +94,8 @@ TEST_F(TemplatesTest, TheFinishGateTemplateStopsACarDrivingThroughIt) {
     EXPECT_TRUE(mine_->IsStop());
     EXPECT_NEAR(mine_->transform().position().z, 0.3f, 0.05f);
     EXPECT_TRUE(Shown(*ui_, 2));
-    EXPECT_EQ(EndPoint::Instance->FinishSound()->clip, "finish_1st");
+    EXPECT_EQ(EndPoint::Instance->FinishSound()->clip, EndPoint::Instance->clip1st);
+    EXPECT_NE(EndPoint::Instance->clip1st, nullptr);
 }
 
 TEST_F(TemplatesTest, TheStartGateTemplateSpawnsBothCarsOnItsSlots) {

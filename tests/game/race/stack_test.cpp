@@ -33,6 +33,9 @@ TEST_F(StackTest, EachCollectionBoostsBothCarsAndRestartsTheChain) {
     EXPECT_FALSE(chain_->Indicator()->activeSelf());
     for (int n = 1; n <= 3; ++n) {
         Collect();
+        // Every collection chirps from the start.
+        EXPECT_TRUE(chain_->soundCollect->isPlaying());
+        EXPECT_EQ(chain_->soundCollect->time(), 0.0f);
         EXPECT_EQ(chain_->time, 10.0f);
         Frames(1);
         EXPECT_NEAR(Ring(*chain_).fillAmount, 0.998f, 1e-5f);
@@ -43,7 +46,6 @@ TEST_F(StackTest, EachCollectionBoostsBothCarsAndRestartsTheChain) {
     EXPECT_EQ(Count(*chain_), "3");
     EXPECT_TRUE(chain_->Indicator()->activeSelf());
     EXPECT_EQ(chain_->totalStackGet, 3);
-    EXPECT_EQ(chain_->soundCollect->playCount, 3);
 }
 
 TEST_F(StackTest, TheChainEndsTenSecondsAfterTheLastCollectionForThePlayersCarOnly) {

@@ -6,7 +6,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/text.h"
 #include "game/build/set_line_track.h"
-#include "game/race/audio_source_state.h"
+#include "engine/audio/audio_source.h"
 #include "race_fixture.h"
 
 using engine::Color;

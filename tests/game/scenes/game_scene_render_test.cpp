@@ -41,6 +41,8 @@ protected:
         folder_ = mkdtemp(pattern);
         setenv("GRIDRACER_DATA_DIR", folder_.c_str(), 1);
         engine::SettingsStore::ResetDefaultForTests();
+        // The tutorial was read in an earlier game: nothing covers the build screen.
+        engine::SettingsStore::Default().SetInt("hadTut", 1);
         ASSERT_TRUE(context_.Open(kWidth, kHeight)) << "needs an offscreen OpenGL context: " << context_.error();
         engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.headless = false});
         engine_->Module<engine::Renderer>();

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/services/device.h"
+#include "engine/services/settings_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -35,6 +36,11 @@ struct Gates {
 
 class GameSceneTest : public BuildTest {
 protected:
+    // The tutorial was read in an earlier game: nothing covers the build screen.
+    void SetUp() override {
+        BuildTest::SetUp();
+        engine::SettingsStore::Default().SetInt("hadTut", 1);
+    }
     // Column, row and level of a world point on the grid.
     std::array<int, 3> CellOf(const Vector3& p) {
         GridBuild& grid = *GridBuild::Instance.Get();
