@@ -12,14 +12,15 @@
 #include "engine/platform/sdl_window.h"
 #include "engine/services/log.h"
 #include "engine/ui_draw/ui_renderer.h"
+#include "game/scenes/scene_list.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: gridracer                       play in a window\n"
     "       gridracer --headless [--frames N] [--frame-time SECONDS]\n"
-    "                                       run the engine without a window\n"
-    "       gridracer --screenshots DIR     render the look-test scene and interface offscreen into PNG files\n";
+    "                                       run the game from its first scene without a window\n"
+    "       gridracer --screenshots DIR     render the menu, the look-test scene and interface offscreen into PNG files\n";
 
 // Reads a positive number from argv[i + 1]; false when missing or not a number.
 template <typename T>
@@ -63,8 +64,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    scene_list::RegisterAll();
     if (headless) {
         engine::Engine engine({.headless = true});
+        engine::SceneManager::LoadScene(0);
         engine.StepFrames(frames, frameTime);
         return 0;
     }
@@ -76,5 +79,7 @@ int main(int argc, char** argv) {
     engine.Module<engine::ui_draw::UiRenderer>();
     // Only the window has sound: headless runs and screenshots stay silent.
     engine.Module<engine::AudioSystem>().OpenDevice();
+    // Scene 0 opens the menu straight away.
+    engine::SceneManager::LoadScene(0);
     return window.Run(engine);
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <tuple>
 
 #include "engine/camera/camera.h"
 #include "engine/core/engine.h"
@@ -26,6 +27,8 @@
 #include "engine/ui/toggle.h"
 #include "engine/ui_draw/control_look.h"
 #include "engine/ui_draw/ui_renderer.h"
+#include "game/scenes/scene_list.h"
+#include "game/shell/game_utils.h"
 
 namespace gridracer {
 namespace {
@@ -198,6 +201,32 @@ void BuildLookSign(Camera& camera) {
     Label(Filling("Label", plate), "<b>FINISH</b>", 30, Color::white(), ui::TextAnchor::MiddleCenter);
 }
 
+// Renders the real menu scene at one screen size into a PNG file, with the car colour panel
+// open when asked; false when it cannot be written.
+bool WriteMenuShot(const std::string& path, int width, int height, bool colourPanel) {
+    engine::Engine engine({.headless = false, .screenWidth = width, .screenHeight = height});
+    engine.Module<engine::Renderer>();
+    auto& interface = engine.Module<ui_draw::UiRenderer>();
+    scene_list::RegisterAll();
+    engine::SceneManager::LoadScene(GameUtils::MenuIndex);
+    engine.Step(0.02f);
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) {
+        std::cerr << "gridracer: the menu has no main camera\n";
+        return false;
+    }
+    auto target = std::make_shared<engine::RenderTexture>(width, height);
+    engine::SetTargetTexture(*camera, target);
+    interface.target = target;
+    engine.Step(0.02f);
+    if (colourPanel) {
+        engine::GameObject* button = engine::GameObject::Find("ColorButton");
+        if (auto* press = button ? button->GetComponent<ui::Button>() : nullptr) press->Press();
+    }
+    engine.StepFrames(2, 0.02f);
+    return engine::png::Write(path, *target->ReadPixelsRGB24());
+}
+
 }  // namespace
 
 int WriteScreenshots(const std::string& folder) {
@@ -213,6 +242,17 @@ int WriteScreenshots(const std::string& folder) {
         return 1;
     }
     std::cout << "OpenGL " << context.description() << "\n";
+
+    for (const auto& [file, width, height, colourPanel] :
+         {std::tuple{"menu_540x960.png", 540, 960, false}, std::tuple{"menu_1280x720.png", 1280, 720, false},
+          std::tuple{"menu_colour_540x960.png", 540, 960, true}}) {
+        const std::string path = (std::filesystem::path(folder) / file).string();
+        if (!WriteMenuShot(path, width, height, colourPanel)) {
+            std::cerr << "gridracer: cannot write " << path << "\n";
+            return 1;
+        }
+        std::cout << path << "\n";
+    }
 
     struct Shot {
         const char* file;

@@ -41,9 +41,8 @@ void GridBuild::Awake() { Instance = this; }
 void GridBuild::Start() {
     GameManager* app = GameManager::Instance.Get();
     if (app && !app->saveDict.is_null() && !app->saveDict.empty()) {
-        if (loadGame && loadGame(app->saveDict)) return;
-        // A refused save is forgotten: the supply and the rest start as for a new game.
-        app->saveDict = nullptr;
+        if (loadGame) loadGame(app->saveDict);
+        return;
     }
     NewGame();
 }

@@ -1,0 +1,14 @@
+#pragma once
+
+// The app's list of scenes: 0 boot, 1 menu, 2 offline game, 3 record replay, 4 online game.
+namespace scene_list {
+
+// Registers the builders of scenes 0 to 4 (again, harmlessly, when called twice).
+void RegisterAll();
+
+// The replay and online game scenes as they stand until their parts of the game arrive: a
+// titled card with a button back to the menu.
+void BuildReplayScene();
+void BuildOnlineGameScene();
+
+}  // namespace scene_list

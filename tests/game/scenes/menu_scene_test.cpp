@@ -1,0 +1,245 @@
+#include "game/scenes/menu_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene_manager.h"
+#include "engine/input/input.h"
+#include "engine/services/settings_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "game/build/grid_build.h"
+#include "game/race/change_color.h"
+#include "game/scenes/scene_list.h"
+#include "game/shell/game_manager.h"
+#include "game/shell/game_utils.h"
+#include "game/ui/scroll_control.h"
+
+using engine::GameObject;
+using engine::Vector2;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The app's scenes on a headless phone-sized engine, with a user data folder of its own.
+class MenuSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/gridracer-menu-XXXXXX";
+        folder_ = mkdtemp(pattern);
+        setenv("GRIDRACER_DATA_DIR", folder_.c_str(), 1);
+        engine::SettingsStore::ResetDefaultForTests();
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.headless = true, .screenWidth = 1080, .screenHeight = 1920});
+        scene_list::RegisterAll();
+    }
+    void TearDown() override {
+        engine_.reset();
+        engine::SettingsStore::ResetDefaultForTests();
+        std::filesystem::remove_all(folder_);
+    }
+
+    void Frames(int count = 1) { engine_->StepFrames(count, kFrame); }
+    int ActiveScene() { return engine::SceneManager::GetActiveScene().buildIndex(); }
+
+    void Open(int scene) {
+        engine::SceneManager::LoadScene(scene);
+        Frames(2);
+        ASSERT_EQ(ActiveScene(), scene);
+    }
+
+    // Steps frames until the given scene runs; the load is prepared on the engine's background
+    // loader, so this waits in real time too. False if it has not after ten seconds.
+    bool WaitForScene(int scene) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (ActiveScene() != scene && std::chrono::steady_clock::now() < deadline) {
+            Frames();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return ActiveScene() == scene;
+    }
+
+    static GameObject& Named(const std::string& name) {
+        GameObject* object = GameObject::Find(name);
+        if (!object) throw std::runtime_error("no object named " + name);
+        return *object;
+    }
+    template <typename T>
+    static T& Part(const std::string& name) {
+        T* part = Named(name).GetComponent<T>();
+        if (!part) throw std::runtime_error(name + " lacks the expected component");
+        return *part;
+    }
+
+    // A finger tap where the element shows on screen, routed by the event system.
+    void Tap(const std::string& name) {
+        const Vector2 centre = Part<engine::ui::RectTransform>(name).rect().center();
+        ASSERT_EQ(engine::ui::EventSystem::current().RaycastTopmost(centre), &Named(name)) << name << " is covered";
+        engine::Input::InjectTouch(3, engine::TouchPhase::Began, centre);
+        Frames();
+        engine::Input::InjectTouch(3, engine::TouchPhase::Ended, centre);
+        Frames();
+    }
+
+    void Press(engine::KeyCode key) {
+        engine::Input::InjectKey(key, true);
+        Frames();
+        engine::Input::InjectKey(key, false);
+        Frames();
+    }
+
+    // Taps a number field, types the digits and ends the edit with Return.
+    void TypeNumber(const std::string& field, const std::string& digits) {
+        Tap(field);
+        ASSERT_TRUE(Part<engine::ui::InputField>(field).isFocused()) << field;
+        for (char digit : digits) Press(static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::Alpha0) + (digit - '0')));
+        Press(engine::KeyCode::Return);
+    }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+TEST_F(MenuSceneTest, TheFirstSceneOpensTheMenu) {
+    engine::SceneManager::LoadScene(0);
+    Frames();
+    EXPECT_EQ(ActiveScene(), 0);
+    ASSERT_TRUE(WaitForScene(GameUtils::MenuIndex));
+    ASSERT_NE(GameManager::Instance.Get(), nullptr);
+    EXPECT_EQ(GameObject::Find("Splash"), nullptr);
+    // The menu opens with the first-start size in the editors and their ranges beside them.
+    EXPECT_EQ(Part<engine::ui::Text>("WidthRange").text, "4 - 20");
+    EXPECT_EQ(Part<engine::ui::Text>("HeightRange").text, "1 - 3");
+    EXPECT_EQ(Part<engine::ui::InputField>("WidthField").placeholder->text, "4");
+    EXPECT_EQ(Part<engine::ui::InputField>("HeightField").placeholder->text, "1");
+}
+
+struct TypedSize {
+    const char* field;
+    const char* typed;
+    const char* key;
+    int stored;
+};
+
+class MenuEditorTest : public MenuSceneTest, public ::testing::WithParamInterface<TypedSize> {};
+
+TEST_P(MenuEditorTest, ATypedNumberIsBroughtIntoRangeAndStored) {
+    const TypedSize c = GetParam();
+    Open(GameUtils::MenuIndex);
+    TypeNumber(c.field, c.typed);
+    EXPECT_EQ(engine::SettingsStore::Default().GetInt(c.key, -1), c.stored);
+    EXPECT_EQ(Part<engine::ui::InputField>(c.field).text(), std::to_string(c.stored));
+    GameManager& app = *GameManager::Instance.Get();
+    EXPECT_EQ(std::string(c.key) == "current_xz" ? app.CurrentXZ() : app.CurrentY(), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, MenuEditorTest,
+                         ::testing::Values(TypedSize{"WidthField", "7", "current_xz", 6}, TypedSize{"WidthField", "21", "current_xz", 20},
+                                           TypedSize{"HeightField", "5", "current_y", 3}, TypedSize{"HeightField", "0", "current_y", 1}));
+
+TEST_F(MenuSceneTest, StartOpensTheGameWithTheChosenSize) {
+    Open(GameUtils::MenuIndex);
+    TypeNumber("WidthField", "8");
+    TypeNumber("HeightField", "2");
+    Tap("StartButton");
+    // The loading panel covers the menu while the game scene loads.
+    GameObject* loading = GameObject::Find("LoadingPanel");
+    if (ActiveScene() == GameUtils::MenuIndex) {
+        ASSERT_NE(loading, nullptr);
+        EXPECT_TRUE(loading->activeSelf());
+    }
+    ASSERT_TRUE(WaitForScene(GameUtils::GameIndex));
+    GameManager* app = GameManager::Instance.Get();
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->CurrentXZ(), 8);
+    EXPECT_EQ(app->CurrentY(), 2);
+    Frames();
+    ASSERT_NE(GridBuild::Instance.Get(), nullptr);
+    EXPECT_FLOAT_EQ(GridBuild::Instance->SizeXZ(), 0.8f);
+    EXPECT_FLOAT_EQ(GridBuild::Instance->SizeY(), 0.16f);
+}
+
+TEST_F(MenuSceneTest, TheMenuOpenedAgainShowsTheStoredSizeWithAFreshAppState) {
+    Open(GameUtils::MenuIndex);
+    TypeNumber("WidthField", "12");
+    GameManager* first = GameManager::Instance.Get();
+    Open(GameUtils::MenuIndex);
+    ASSERT_NE(GameManager::Instance.Get(), nullptr);
+    EXPECT_NE(GameManager::Instance.Get(), first);
+    EXPECT_EQ(GameManager::Instance->CurrentXZ(), 12);
+    EXPECT_EQ(Part<engine::ui::InputField>("WidthField").placeholder->text, "12");
+}
+
+TEST_F(MenuSceneTest, TheColourPanelAppliesTheSlidersToTheCarColour) {
+    Open(GameUtils::MenuIndex);
+    auto& scroll = Part<ScrollControl>("SaveListArea");
+    Tap("ColorButton");
+    // Find sees only shown objects: the panel is found once it is open.
+    GameObject& panel = Named("ColorPanel");
+    EXPECT_FALSE(scroll.enabled());
+    // The sliders start at the current colour, red.
+    EXPECT_FLOAT_EQ(Part<engine::ui::Slider>("SliderR").value(), 1.0f);
+    Part<engine::ui::Slider>("SliderR").SetValue(0.2f);
+    Part<engine::ui::Slider>("SliderG").SetValue(0.4f);
+    Part<engine::ui::Slider>("SliderB").SetValue(0.6f);
+    const engine::Color preview = Part<engine::ui::Image>("Preview").color;
+    EXPECT_FLOAT_EQ(preview.g, 0.4f);
+    // The red slider's own swatch shows the pure channel.
+    const engine::Color fill = ChangeColor::FillImage(&Part<engine::ui::Slider>("SliderR"))->color;
+    EXPECT_FLOAT_EQ(fill.r, 0.2f);
+    EXPECT_FLOAT_EQ(fill.g, 0.0f);
+    Tap("BtnApplyColor");
+    EXPECT_FALSE(panel.activeSelf());
+    EXPECT_TRUE(scroll.enabled());
+    EXPECT_FLOAT_EQ(engine::SettingsStore::Default().GetFloat("color_b", -1.0f), 0.6f);
+    EXPECT_FLOAT_EQ(Part<engine::ui::Image>("ColorButton").color.b, 0.6f);
+    EXPECT_FLOAT_EQ(Part<engine::ui::Image>("CarColor").color.g, 0.4f);
+}
+
+TEST_F(MenuSceneTest, TheColourPanelCancelKeepsTheColour) {
+    Open(GameUtils::MenuIndex);
+    Tap("ColorRow");
+    GameObject& panel = Named("ColorPanel");
+    Part<engine::ui::Slider>("SliderG").SetValue(0.9f);
+    Tap("BtnCancelColor");
+    EXPECT_FALSE(panel.activeSelf());
+    EXPECT_FALSE(engine::SettingsStore::Default().HasKey("color_g"));
+    EXPECT_FLOAT_EQ(Part<engine::ui::Image>("ColorButton").color.g, 0.0f);
+}
+
+TEST_F(MenuSceneTest, TheAreasForLaterScreensExist) {
+    Open(GameUtils::MenuIndex);
+    for (const char* area : {"SaveListArea", "SaveCards", "RecordsArea", "RecordCards", "RoomArea", "SignInArea"}) {
+        GameObject* object = GameObject::Find(area);
+        ASSERT_NE(object, nullptr) << area;
+        EXPECT_TRUE(object->activeInHierarchy()) << area;
+    }
+    EXPECT_EQ(Named("SaveCards").transform().childCount(), 0u);
+}
+
+class ReturnToMenuTest : public MenuSceneTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ReturnToMenuTest, BackToMenuLoadsTheMenu) {
+    Open(GetParam());
+    Tap("BtnBackToMenu");
+    ASSERT_TRUE(WaitForScene(GameUtils::MenuIndex));
+    EXPECT_NE(GameObject::Find("StartButton"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlaceholderScenes, ReturnToMenuTest, ::testing::Values(GameUtils::GameRecordIndex, GameUtils::GameOnlineIndex));
+
+}  // namespace
