@@ -41,8 +41,9 @@ void GridBuild::Awake() { Instance = this; }
 void GridBuild::Start() {
     GameManager* app = GameManager::Instance.Get();
     if (app && !app->saveDict.is_null() && !app->saveDict.empty()) {
-        if (loadGame) loadGame(app->saveDict);
-        return;
+        if (loadGame && loadGame(app->saveDict)) return;
+        // A refused save is forgotten: the supply and the rest start as for a new game.
+        app->saveDict = nullptr;
     }
     NewGame();
 }

@@ -53,8 +53,9 @@ public:
     bool isOnline = false;
 
     // The track save's loader and new save identity, installed by the scene; a new game
-    // simply goes without them when they are absent.
-    std::function<void(const nlohmann::ordered_json& saveDict)> loadGame;
+    // simply goes without them when they are absent. The loader answers false when it
+    // refused the save (and changed nothing): a new game starts instead.
+    std::function<bool(const nlohmann::ordered_json& saveDict)> loadGame;
     std::function<void()> newSave;
 
     float SizeXZ() const { return sizeXZ; }

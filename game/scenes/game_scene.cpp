@@ -42,6 +42,7 @@
 #include "game/race/stack_increase_speed.h"
 #include "game/shell/load_other_scene.h"
 #include "game/shell/panel_tutorial.h"
+#include "game/saves/save_scene.h"
 #include "game/shell/game_utils.h"
 
 using engine::Color;
@@ -506,6 +507,9 @@ void Build(engine::Scene&) {
         knob.raycastTarget = false;
     }
     stick.AddComponent<JoystickControl>();
+
+    // Track saves: the save button, the capture camera, and opening a chosen save.
+    save_scene::AddToGameScene(gridObject, canvasObject);
 }
 
 void Register() { engine::SceneManager::Register(GameUtils::GameIndex, engine::SceneDefinition{"Game", nullptr, Build}); }

@@ -1,0 +1,125 @@
+// Frames per second of the game scene at 1280x720 on whatever OpenGL the machine has (software
+// llvmpipe on a build machine): the largest grid (20 x 20, 3 levels) with every free cell
+// below the top level holding a piece, both cars racing, the interface drawn on top.
+//
+//   frame_rate_bench [frames] [picture.png]
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <epoxy/gl.h>
+
+#include "engine/camera/camera.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_manager.h"
+#include "engine/platform/offscreen_context.h"
+#include "engine/render/camera_target.h"
+#include "engine/render/png_writer.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/renderer.h"
+#include "engine/services/settings_store.h"
+#include "engine/ui_draw/ui_renderer.h"
+#include "game/assets/catalogue.h"
+#include "game/build/grid_build.h"
+#include "game/race/car_ai.h"
+#include "game/race/control_game_ui.h"
+#include "game/scenes/game_scene.h"
+#include "game/shell/game_manager.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+// Puts a one-cell piece, turned at random, on every free cell below the top level.
+int FillGrid(GridBuild& grid) {
+    std::vector<const TrackTemplate*> singles;
+    for (const TrackTemplate& piece : catalogue::Pieces()) {
+        if (piece.slotType == SlotType::cell1) singles.push_back(&piece);
+    }
+    const float top = grid.gridY.back();
+    int placed = 0;
+    for (std::size_t i = 0; i < grid.gridPosition.size(); ++i) {
+        const Vector3 cell = grid.gridPosition[i];
+        if (grid.hadObject[i] || cell.y > top - 0.001f) continue;
+        const TrackTemplate& piece = *singles[static_cast<std::size_t>(Random::Range(0, static_cast<int>(singles.size())))];
+        grid.SetTrackObject(piece.prefab, cell, Quaternion::Euler(0, 90.0f * static_cast<float>(Random::Range(0, 4)), 0));
+        ++placed;
+    }
+    return placed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+    const std::string picture = argc > 2 ? argv[2] : "";
+
+    char pattern[] = "/tmp/gridracer-fps-XXXXXX";
+    const std::filesystem::path folder = mkdtemp(pattern);
+    setenv("GRIDRACER_DATA_DIR", folder.c_str(), 1);
+    SettingsStore::Default().SetInt("hadTut", 1);  // no tutorial over the view
+
+    OffscreenContext context;
+    if (!context.Open(kWidth, kHeight)) {
+        std::fprintf(stderr, "frame_rate_bench: no OpenGL context: %s\n", context.error().c_str());
+        return 1;
+    }
+    int exitCode = 0;
+    {
+        Engine engine({.headless = false, .screenWidth = kWidth, .screenHeight = kHeight});
+        engine.Module<Renderer>();
+        auto& interfaceDrawing = engine.Module<ui_draw::UiRenderer>();
+
+        Random::InitState(7);
+        GameManager& app = GameObject::Create("GameManager").AddComponent<GameManager>();
+        app.SetCurrentXZ(app.MaxSizeXZ());
+        app.SetCurrentY(app.MaxSizeY());
+        game_scene::Register();
+        SceneManager::LoadScene(2);
+        engine.StepFrames(2, 0.02f);
+
+        GridBuild* grid = GridBuild::Instance.Get();
+        ControlGameUI* race = ControlGameUI::Instance.Get();
+        Camera* camera = Camera::main();
+        if (!grid || !race || !camera) {
+            std::fprintf(stderr, "frame_rate_bench: the game scene did not come up\n");
+            exitCode = 1;
+        } else {
+            const int pieces = FillGrid(*grid);
+            race->ButtonStartRace();
+
+            auto target = std::make_shared<RenderTexture>(kWidth, kHeight);
+            SetTargetTexture(*camera, target);
+            interfaceDrawing.target = target;
+
+            engine.StepFrames(30, 1.0f / 60.0f);  // warm up: uploads, shadow map
+            glFinish();
+            const auto begin = std::chrono::steady_clock::now();
+            for (int i = 0; i < frames; ++i) {
+                engine.Step(1.0f / 60.0f);
+                glFinish();
+            }
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+
+            if (!picture.empty()) png::Write(picture, *target->ReadPixelsRGB24());
+
+            int cars = 0;
+            for (GameObject* car : GameObject::FindGameObjectsWithTag("Player")) cars += car->GetComponent<CarAI>() ? 1 : 0;
+            std::printf("renderer: %s\n", context.description().c_str());
+            std::printf("view: %dx%d, grid 20 x 20 x 3 with %d pieces placed, %d cars racing\n", kWidth, kHeight, pieces, cars);
+            std::printf("frames: %d in %.2f s: %.1f frames per second (%.2f ms per frame)\n", frames, seconds,
+                        frames / seconds, 1000.0 * seconds / frames);
+        }
+    }
+    std::filesystem::remove_all(folder);
+    return exitCode;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One whole offline game with no window: a new game in scene 2, a track built through the
+// build screen's buttons (supply slots, direction pad, turn, level and apply buttons) from the
+// start gate to the finish gate, the race start button, both cars driving their lanes on the
+// physics surfaces, and the results panel as the player reads it.
+namespace headless_game {
+
+struct Options {
+    // Grid width (even, 4 to 20) and levels (1 to 3), as the start menu allows.
+    int width = 8;
+    int height = 1;
+    // Seeds the game's random source and the choice of pieces.
+    std::uint32_t seed = 1;
+    // The race is given up after this much game time.
+    float raceSeconds = 180.0f;
+};
+
+struct Result {
+    // The track was laid from the start gate to the finish gate.
+    bool built = false;
+    // Pieces placed, and which catalogue kinds among them.
+    int pieces = 0;
+    std::array<bool, 11> kinds{};
+    // Car 0 and car 1 reached the finish gate; the player's car index.
+    std::array<bool, 2> finished{};
+    int playerId = 0;
+    // Times a car was put back on its start slot, per car.
+    std::array<int, 2> respawns{};
+    // Game seconds from the race start until both cars arrived (or the race was given up).
+    float raceSeconds = 0.0f;
+    // The results panel's texts, top to bottom; empty until the player's car arrived.
+    std::vector<std::string> results;
+    // Why the game could not be played, when it could not.
+    std::string error;
+
+    bool bothFinished() const { return finished[0] && finished[1]; }
+};
+
+// Plays one game. Needs no engine of the caller's: it runs its own and leaves none behind.
+// Presses the buttons directly, so a first-run tutorial over the screen stays open and
+// untouched; nothing is stored.
+Result Play(const Options& options);
+
+// Checks the command line's size arguments; an empty text when they are good.
+std::string CheckSize(int width, int height);
+
+}  // namespace headless_game

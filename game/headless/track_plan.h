@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// Plans a track on the build grid the way a player would lay it: a connected run of catalogue
+// pieces from the cell in front of the start gate to the finish gate, each piece fitting on
+// free cells of the grid. Pure grid arithmetic; the headless game then places the pieces
+// through the build screen's buttons.
+namespace track_plan {
+
+// A grid cell: column (x), row (z) and level (y).
+struct Cell {
+    int column = 0;
+    int row = 0;
+    int level = 0;
+    bool operator==(const Cell&) const = default;
+};
+
+// Headings in quarter turns of yaw: 0 +z, 1 +x, 2 -z, 3 -x (a yaw of +90 takes +z into +x).
+using Heading = int;
+
+// One piece of the plan: catalogue index, the cell its origin stands on, its heading.
+struct Placement {
+    int piece = 0;
+    Cell origin;
+    Heading heading = 0;
+};
+
+// What the planner needs to know of the grid.
+struct Grid {
+    int width = 0;
+    int levels = 0;
+    // Taken cells (gates, placed pieces), indexed by Index().
+    std::vector<bool> taken;
+    // The first piece is entered here, driving along startHeading.
+    Cell start;
+    Heading startHeading = 0;
+    // The last piece leaves into the finish gate's cell, driving along finishHeading.
+    Cell finish;
+    Heading finishHeading = 0;
+
+    int Index(const Cell& c) const { return (c.level * width + c.row) * width + c.column; }
+    bool Inside(const Cell& c) const {
+        return c.column >= 0 && c.row >= 0 && c.level >= 0 && c.column < width && c.row < width && c.level < levels;
+    }
+};
+
+// The cells a piece covers when its origin stands on origin with this heading.
+std::vector<Cell> Footprint(int piece, const Cell& origin, Heading heading);
+
+// A connected run from the start to the finish, or an empty list when none is found within the
+// search budget. seed varies the choice of pieces; a piece at every step is chosen among those
+// that keep a way to the finish open. The controller's origin cannot stand on column 0 or row 0
+// (its range stops half a cell short of them), so no origin is planned there.
+std::vector<Placement> Plan(const Grid& grid, std::uint32_t seed);
+
+}  // namespace track_plan

@@ -1,0 +1,46 @@
+#include "game/saves/save_collection.h"
+
+#include "engine/services/log.h"
+#include "engine/services/settings_store.h"
+
+namespace save_collection {
+
+Stored Read(const std::string& key) {
+    engine::SettingsStore& store = engine::SettingsStore::Default();
+    Stored stored;
+    stored.present = store.HasKey(key);
+    if (!stored.present) return stored;
+    stored.text = store.GetString(key);
+    stored.collection = Parse(stored.text);
+    return stored;
+}
+
+std::optional<nlohmann::ordered_json> Parse(const std::string& text) {
+    nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    return parsed;
+}
+
+std::string Serialize(const nlohmann::ordered_json& collection) {
+    // Strings that came in as valid JSON are valid UTF-8; replace guards the rest.
+    return collection.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+void Write(const std::string& key, const nlohmann::ordered_json& collection) {
+    engine::SettingsStore::Default().SetString(key, Serialize(collection));
+}
+
+std::string KeepAside(const std::string& key, const std::string& text) {
+    engine::SettingsStore& store = engine::SettingsStore::Default();
+    std::string aside;
+    for (int n = 1;; ++n) {
+        aside = key + ".unreadable-" + std::to_string(n);
+        if (!store.HasKey(aside)) break;
+    }
+    store.SetString(aside, text);
+    engine::Log::Line("Track saves: the stored \"", key, "\" is not a JSON object; kept it under \"", aside,
+                      "\" and started a new collection");
+    return aside;
+}
+
+}  // namespace save_collection

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace engine::ui {
+class Button;
+class Image;
+class Text;
+}
+
+// One card of the save list: the save's picture and time, a button that opens it in the game
+// scene and one that deletes it. Its first child's first child's first child carries the time
+// text, which the list sorts by.
+class SaveContentUI : public engine::Component {
+public:
+    engine::Ref<engine::ui::Button> btnLoad;
+    engine::Ref<engine::ui::Image> saveImage;
+    engine::Ref<engine::ui::Text> timeText;
+    engine::Ref<engine::ui::Button> btnDelete;
+    // The save this card shows.
+    nlohmann::ordered_json saveDict;
+
+    // Fills the card from one document and wires both buttons; the collection is stored
+    // under saveKey.
+    void SetContent(const std::string& saveKey, const nlohmann::ordered_json& saveDict);
+    // Opens the save in the game scene (once).
+    void OnBtnLoad();
+    // Removes the save from the stored collection and the card from the list.
+    void OnBtnDelete();
+
+private:
+    std::string saveKey_;
+};

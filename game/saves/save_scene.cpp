@@ -1,0 +1,166 @@
+#include "game/saves/save_scene.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/camera/camera.h"
+#include "engine/core/game_object.h"
+#include "engine/render/camera_target.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/assets/catalogue.h"
+#include "game/build/grid_build.h"
+#include "game/saves/adapter_object.h"
+#include "game/saves/read_screen.h"
+#include "game/saves/save_content_ui.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+namespace ui = engine::ui;
+
+namespace save_scene {
+
+namespace {
+
+constexpr Color kSaveBlue{0.16f, 0.45f, 0.85f, 0.92f};
+constexpr Color kDeleteRed{0.90f, 0.25f, 0.22f, 0.95f};
+constexpr Color kTimeBack{0.0f, 0.0f, 0.0f, 0.55f};
+
+GameObject& Child(GameObject& parent, const std::string& name) { return GameObject::Create(name, &parent.transform()); }
+
+ui::RectTransform& Lay(GameObject& object, Vector2 anchor, Vector2 pivot, Vector2 position, Vector2 size) {
+    auto& rect = object.AddComponent<ui::RectTransform>();
+    rect.anchorMin = rect.anchorMax = anchor;
+    rect.pivot = pivot;
+    rect.anchoredPosition = position;
+    rect.sizeDelta = size;
+    return rect;
+}
+
+ui::Text& Label(GameObject& object, const std::string& text, int fontSize) {
+    auto& label = object.AddComponent<ui::Text>();
+    label.text = text;
+    label.fontSize = fontSize;
+    label.alignment = ui::TextAnchor::MiddleCenter;
+    label.bold = true;
+    label.color = Color::white();
+    label.raycastTarget = false;
+    return label;
+}
+
+void BuildCard(GameObject& root, bool worldSpace) {
+    constexpr Vector2 kCardSize{600.0f, 700.0f};
+    Lay(root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, kCardSize);
+    GameObject& card = Child(root, "Card");
+    Lay(card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, kCardSize);
+    if (worldSpace) {
+        auto& canvas = card.AddComponent<ui::Canvas>();
+        canvas.worldSpace = true;
+        canvas.size = kCardSize;
+        // Canvas units to world units: a card about 0.6 wide.
+        card.transform().SetLocalScale(engine::Vector3(0.001f, 0.001f, 0.001f));
+    }
+    // Time bar at the bottom; the list sorts by its text.
+    GameObject& bar = Child(card, "TimeBar");
+    Lay(bar, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {kCardSize.x, 90.0f});
+    bar.AddComponent<ui::Image>().color = kTimeBack;
+    GameObject& timeObject = Child(bar, "TimeText");
+    Lay(timeObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {kCardSize.x, 90.0f});
+    ui::Text& time = Label(timeObject, "", 36);
+    // The picture above the bar; pressing it opens the save.
+    GameObject& pictureObject = Child(card, "Picture");
+    Lay(pictureObject, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {kCardSize.x, kCardSize.y - 90.0f});
+    auto& picture = pictureObject.AddComponent<ui::Image>();
+    auto& load = pictureObject.AddComponent<ui::Button>();
+    GameObject& deleteObject = Child(card, "BtnDelete");
+    Lay(deleteObject, {1.0f, 1.0f}, {1.0f, 1.0f}, {-16.0f, -16.0f}, {110.0f, 110.0f});
+    deleteObject.AddComponent<ui::Image>().color = kDeleteRed;
+    auto& remove = deleteObject.AddComponent<ui::Button>();
+    GameObject& deleteLabel = Child(deleteObject, "Label");
+    Lay(deleteLabel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {110.0f, 110.0f});
+    Label(deleteLabel, "X", 48);
+
+    auto& content = root.AddComponent<SaveContentUI>();
+    content.btnLoad = &load;
+    content.saveImage = &picture;
+    content.timeText = &time;
+    content.btnDelete = &remove;
+}
+
+}  // namespace
+
+std::vector<SaveTemplate> SaveCatalogue() {
+    std::vector<SaveTemplate> list;
+    const auto& pieces = catalogue::Pieces();
+    for (std::size_t index = 0; index < pieces.size(); ++index) list.push_back({static_cast<std::int32_t>(index), &pieces[index].prefab});
+    list.push_back({catalogue::kStartGateId, &catalogue::StartGatePrefab()});
+    list.push_back({catalogue::kFinishGateId, &catalogue::FinishGatePrefab()});
+    return list;
+}
+
+void AddToGameScene(GameObject& gridObject, GameObject& canvasObject) {
+    GameObject& saves = GameObject::Create("SaveRaceTrack");
+    saves.AddComponent<ReadScreen>();
+    auto& save = saves.AddComponent<SaveRaceTrack>();
+    save.canvasUI = &canvasObject;
+    save.objGameIds = SaveCatalogue();
+    save.stackObj = &catalogue::StackPrefab();
+    auto& adapter = saves.AddComponent<AdapterObject>();
+    adapter.spawnObject = &gridObject.transform().GetChild(1)->gameObject();
+    // Records keep the stacks with the pieces; saves read them back from "stack" only.
+    adapter.stackObject = &gridObject.transform().GetChild(2)->gameObject();
+
+    if (GameObject* mainCamera = GameObject::FindWithTag("MainCamera")) {
+        GameObject& captureObject = Child(*mainCamera, "CaptureCamera");
+        captureObject.transform().SetSiblingIndex(0);
+        captureObject.AddComponent<CaptureGame>();
+        auto& capture = captureObject.AddComponent<engine::Camera>();
+        if (const auto* main = mainCamera->GetComponent<engine::Camera>()) {
+            capture.fieldOfView = main->fieldOfView;
+            capture.nearClipPlane = main->nearClipPlane;
+            capture.farClipPlane = main->farClipPlane;
+            capture.backgroundColor = main->backgroundColor;
+        }
+        engine::SetTargetTexture(capture, std::make_shared<engine::RenderTexture>(kCaptureSize, kCaptureSize));
+        captureObject.SetActive(false);
+    }
+
+    if (auto* grid = gridObject.GetComponent<GridBuild>()) {
+        engine::Ref<SaveRaceTrack> ref(&save);
+        grid->loadGame = [ref](const nlohmann::ordered_json& saveDict) {
+            SaveRaceTrack* live = ref.Get();
+            return live && live->LoadGame(saveDict);
+        };
+        grid->newSave = [ref] {
+            if (SaveRaceTrack* live = ref.Get()) live->NewSave();
+        };
+    }
+
+    GameObject& buttonObject = Child(canvasObject, "BtnSave");
+    Lay(buttonObject, {1.0f, 1.0f}, {1.0f, 1.0f}, {-30.0f, -60.0f}, {220.0f, 110.0f});
+    buttonObject.AddComponent<ui::Image>().color = kSaveBlue;
+    auto& button = buttonObject.AddComponent<ui::Button>();
+    engine::Ref<SaveRaceTrack> ref(&save);
+    button.onClick.AddListener([ref] {
+        if (SaveRaceTrack* live = ref.Get()) live->SaveGame();
+    });
+    GameObject& label = Child(buttonObject, "Label");
+    Lay(label, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {220.0f, 110.0f});
+    Label(label, "SAVE", 36);
+}
+
+const engine::Prefab& SaveCardPrefab() {
+    static const engine::Prefab prefab{"SaveCard", [](GameObject& root) { BuildCard(root, false); }};
+    return prefab;
+}
+
+const engine::Prefab& SaveCard3DPrefab() {
+    static const engine::Prefab prefab{"SaveCard3D", [](GameObject& root) { BuildCard(root, true); }};
+    return prefab;
+}
+
+}  // namespace save_scene

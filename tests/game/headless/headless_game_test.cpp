@@ -1,0 +1,69 @@
+#include "game/headless/headless_game.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/services/settings_store.h"
+
+namespace {
+
+class HeadlessGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/gridracer-headless-XXXXXX";
+        folder_ = mkdtemp(pattern);
+        setenv("GRIDRACER_DATA_DIR", folder_.c_str(), 1);
+        engine::SettingsStore::ResetDefaultForTests();
+    }
+    void TearDown() override {
+        engine::SettingsStore::ResetDefaultForTests();
+        std::filesystem::remove_all(folder_);
+    }
+    std::filesystem::path folder_;
+};
+
+// One seeded game from the new game to the results panel: the track laid through the build
+// screen's buttons, both cars at the finish, and the panel's texts as the player reads them.
+TEST_F(HeadlessGameTest, ASeededGameRunsFromTheBuildScreenToTheResults) {
+    headless_game::Options options;
+    options.width = 12;
+    options.height = 2;
+    options.seed = 1004;
+    const headless_game::Result result = headless_game::Play(options);
+    ASSERT_TRUE(result.error.empty()) << result.error;
+    ASSERT_TRUE(result.built);
+    EXPECT_GT(result.pieces, 0);
+    EXPECT_TRUE(result.finished[0]);
+    EXPECT_TRUE(result.finished[1]);
+    EXPECT_LT(result.raceSeconds, 180.0f);
+    ASSERT_EQ(result.results.size(), 7u);
+    const std::string& place = result.results[0];
+    EXPECT_TRUE(place == "1st" || place == "2nd") << place;
+    EXPECT_EQ(result.results[1].rfind("Top speed ", 0), 0u) << result.results[1];
+    EXPECT_EQ(result.results[1].substr(result.results[1].size() - 3), "m/s");
+    EXPECT_EQ(result.results[4].rfind("Total time ", 0), 0u) << result.results[4];
+    // Stacks of a width-12, 2-level grid: 2 x (144 / 50).
+    EXPECT_EQ(result.results[5].substr(result.results[5].find('/')), "/4") << result.results[5];
+    const std::string gap = place == "1st" ? "Distance 2nd: -" : "Distance 1st: +";
+    EXPECT_EQ(result.results[6].rfind(gap, 0), 0u) << result.results[6];
+    // Nothing was stored: the tutorial stays unread.
+    EXPECT_FALSE(engine::SettingsStore::Default().HasKey("hadTut"));
+}
+
+TEST(HeadlessGameSize, OnlyTheStartMenusSizesArePlayed) {
+    struct Case {
+        int width, height;
+        bool good;
+    };
+    for (const Case c : {Case{4, 1, true}, Case{20, 3, true}, Case{2, 1, false}, Case{22, 1, false}, Case{7, 1, false},
+                         Case{8, 0, false}, Case{8, 4, false}}) {
+        EXPECT_EQ(headless_game::CheckSize(c.width, c.height).empty(), c.good) << c.width << "x" << c.height;
+    }
+    headless_game::Options options;
+    options.width = 9;
+    EXPECT_FALSE(headless_game::Play(options).error.empty());
+}
+
+}  // namespace
