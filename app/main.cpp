@@ -1,5 +1,7 @@
 // Grid Racer: the windowed game, and the same engine without a window for the command line.
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -12,12 +14,17 @@
 #include "engine/platform/sdl_window.h"
 #include "engine/services/log.h"
 #include "engine/ui_draw/ui_renderer.h"
+#include "game/headless/headless_game.h"
 #include "game/scenes/scene_list.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: gridracer                       play in a window\n"
+    "       gridracer --headless [--width W] [--height H] [--seed S]\n"
+    "                                       play one offline game without a window: a track built through the\n"
+    "                                       build screen from the start gate to the finish gate, then the race;\n"
+    "                                       prints the results panel (W even 4..20, default 8; H 1..3, default 1)\n"
     "       gridracer --headless [--frames N] [--frame-time SECONDS]\n"
     "                                       run the game from its first scene without a window\n"
     "       gridracer --screenshots DIR     render the menu, the look-test scene and interface offscreen into PNG files\n";
@@ -34,6 +41,31 @@ bool ReadNumber(int argc, char** argv, int& i, T& out) {
     return true;
 }
 
+// Reads a whole number from argv[i + 1]; false when missing or not a whole number.
+bool ReadInteger(int argc, char** argv, int& i, long long& out) {
+    if (i + 1 >= argc) return false;
+    char* end = nullptr;
+    const char* text = argv[++i];
+    errno = 0;
+    out = std::strtoll(text, &end, 10);
+    return end != text && *end == '\0' && errno == 0;
+}
+
+// One offline game without a window; its results panel as the player reads it.
+int PlayHeadlessGame(const headless_game::Options& options) {
+    const headless_game::Result result = headless_game::Play(options);
+    if (!result.error.empty()) {
+        std::cerr << "gridracer: " << result.error << "\n";
+        return 1;
+    }
+    if (result.results.empty()) {
+        std::cerr << "gridracer: the player's car did not reach the finish within " << options.raceSeconds << " s\n";
+        return 1;
+    }
+    for (const std::string& line : result.results) std::cout << line << "\n";
+    return 0;
+}
+
 int BadArguments(const std::string& why) {
     std::cerr << "gridracer: " << why << "\n" << kUsage;
     return 2;
@@ -45,14 +77,29 @@ int main(int argc, char** argv) {
     bool headless = false;
     int frames = 60;
     float frameTime = 0.02f;
+    // The whole offline game runs unless only frames of the first scene were asked for.
+    bool framesOnly = false;
+    headless_game::Options game;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--headless") {
             headless = true;
         } else if (arg == "--frames") {
             if (!ReadNumber(argc, argv, i, frames)) return BadArguments("--frames needs a positive whole number");
+            framesOnly = true;
         } else if (arg == "--frame-time") {
             if (!ReadNumber(argc, argv, i, frameTime)) return BadArguments("--frame-time needs a positive number of seconds");
+            framesOnly = true;
+        } else if (arg == "--width" || arg == "--height") {
+            long long value = 0;
+            if (!ReadInteger(argc, argv, i, value) || value < -1000 || value > 1000) return BadArguments(arg + " needs a whole number");
+            (arg == "--width" ? game.width : game.height) = static_cast<int>(value);
+        } else if (arg == "--seed") {
+            long long value = 0;
+            if (!ReadInteger(argc, argv, i, value) || value < 0 || value > 0xFFFFFFFFLL) {
+                return BadArguments("--seed needs a whole number from 0 to 4294967295");
+            }
+            game.seed = static_cast<std::uint32_t>(value);
         } else if (arg == "--screenshots") {
             if (i + 1 >= argc) return BadArguments("--screenshots needs a folder");
             return gridracer::WriteScreenshots(argv[++i]);
@@ -63,6 +110,9 @@ int main(int argc, char** argv) {
             return BadArguments("unknown argument " + arg);
         }
     }
+
+    if (const std::string bad = headless_game::CheckSize(game.width, game.height); !bad.empty()) return BadArguments(bad);
+    if (headless && !framesOnly) return PlayHeadlessGame(game);
 
     scene_list::RegisterAll();
     if (headless) {

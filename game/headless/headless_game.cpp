@@ -1,6 +1,7 @@
 #include "game/headless/headless_game.h"
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -272,6 +273,9 @@ Result Play(const Options& options) {
         const int next = n + 1 < route.size() ? route[n + 1].piece : -1;
         if (!Place(player, route[n], next)) return result;
         ++result.pieces;
+        const track_plan::Placement& p = route[n];
+        result.track += (n ? " " : "") + std::to_string(p.piece) + "@" + std::to_string(p.origin.column) + "," + std::to_string(p.origin.row) +
+                        "," + std::to_string(p.origin.level) + ">" + std::to_string(p.heading);
         result.kinds[static_cast<std::size_t>(route[n].piece)] = true;
     }
     result.built = true;
@@ -303,6 +307,12 @@ Result Play(const Options& options) {
                 if (car.Get() == start->GetPlayers(i)) result.finished[static_cast<std::size_t>(i)] = true;
             }
         }
+    }
+    for (int i = 0; i < 2; ++i) {
+        const Vector3 at = start->GetPlayers(i)->transform().position();
+        char text[64];
+        std::snprintf(text, sizeof text, "%.3f,%.3f,%.3f", at.x, at.y, at.z);
+        result.carsAtEnd[static_cast<std::size_t>(i)] = text;
     }
     if (GameObject* panel = GameObject::Find("ResultsPanel"); panel && panel->activeSelf()) CollectTexts(panel->transform(), result.results);
     return result;

@@ -36,6 +36,10 @@ struct Result {
     float raceSeconds = 0.0f;
     // The results panel's texts, top to bottom; empty until the player's car arrived.
     std::vector<std::string> results;
+    // The track as laid: piece@column,row,level>heading for each piece in driving order.
+    std::string track;
+    // Where each car stood when the race ended, as "x,y,z".
+    std::array<std::string, 2> carsAtEnd;
     // Why the game could not be played, when it could not.
     std::string error;
 

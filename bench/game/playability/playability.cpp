@@ -48,6 +48,9 @@ int main(int argc, char** argv) {
             std::printf("game %d %dx%d seed %u: %s pieces %d finished %d/%d respawns %d/%d time %.1fs %s\n", n, options.width, options.height,
                         options.seed, result.built ? "built" : "NOT BUILT", result.pieces, result.finished[0], result.finished[1],
                         result.respawns[0], result.respawns[1], result.raceSeconds, result.error.c_str());
+            if (!result.bothFinished()) {
+                std::printf("  track %s\n  cars at the end %s | %s\n", result.track.c_str(), result.carsAtEnd[0].c_str(), result.carsAtEnd[1].c_str());
+            }
         }
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
