@@ -363,6 +363,33 @@ void Renderer::DrawShadowMap(const Light& light) {
     g.shadowReady = true;
 }
 
+namespace {
+
+// True when the box lies wholly outside one side of the view volume: every corner is beyond
+// the same clip plane. Boxes that straddle a corner of the volume are kept (drawn needlessly
+// but never dropped wrongly).
+bool OutsideView(const Matrix4x4& viewProjection, const Bounds& box) {
+    int outside[6] = {0, 0, 0, 0, 0, 0};
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 p{box.center.x + ((corner & 1) ? box.extents.x : -box.extents.x),
+                        box.center.y + ((corner & 2) ? box.extents.y : -box.extents.y),
+                        box.center.z + ((corner & 4) ? box.extents.z : -box.extents.z)};
+        const Vector4 c = viewProjection * Vector4(p.x, p.y, p.z, 1.0f);
+        outside[0] += c.x < -c.w;
+        outside[1] += c.x > c.w;
+        outside[2] += c.y < -c.w;
+        outside[3] += c.y > c.w;
+        outside[4] += c.z < -c.w;
+        outside[5] += c.z > c.w;
+    }
+    for (int plane : outside) {
+        if (plane == 8) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool Renderer::DrawView(const RenderView& view) {
     drawCalls_ = 0;
     if (!GraphicsAvailable() || view.width <= 0 || view.height <= 0) return false;
@@ -424,7 +451,7 @@ bool Renderer::DrawView(const RenderView& view) {
     };
     std::vector<Item> opaque, blended;
     for (MeshRenderer* r : MeshRenderer::All()) {
-        if (!Visible(r)) continue;
+        if (!Visible(r) || OutsideView(viewProjection, r->worldBounds())) continue;
         const int count = r->mesh->subMeshCount();
         const float distance = (r->worldBounds().center - eye).sqrMagnitude();
         for (int s = 0; s < count; ++s) {

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         Engine engine({.headless = false, .screenWidth = kWidth, .screenHeight = kHeight});
-        engine.Module<Renderer>();
+        engine.Module<Renderer>().shadows = std::getenv("FPS_NO_SHADOWS") == nullptr;
         auto& interfaceDrawing = engine.Module<ui_draw::UiRenderer>();
 
         Random::InitState(7);

@@ -237,6 +237,17 @@ TEST_F(RendererScene, InactiveAndDisabledRenderersAreNotDrawn) {
     EXPECT_TRUE(RegionIs(*Frame(), 28, 28, 36, 36, kSky));
 }
 
+TEST_F(RendererScene, ObjectsOutsideTheViewAreSkippedAndEdgeOnesKept) {
+    auto red = std::make_shared<Material>("Box", Color::red());
+    AddBox({0, 0, 0}, {1, 1, 1}, red);      // in view
+    AddBox({0, 0, -20}, {1, 1, 1}, red);    // behind the camera
+    AddBox({40, 0, 0}, {1, 1, 1}, red);     // far to the side
+    AddBox({2.9f, 0, 0}, {2, 2, 2}, red);   // half across the edge of the view
+    renderer->shadows = false;
+    Frame();
+    EXPECT_EQ(renderer->drawCalls(), 2);
+}
+
 TEST_F(RendererScene, MainCameraIntoAZeroSizedWindowDoesNothing) {
     auto& main = GameObject::Create("Main");
     main.SetTag("MainCamera");
