@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "app/screenshots.h"
@@ -15,16 +16,18 @@
 #include "engine/services/log.h"
 #include "engine/ui_draw/ui_renderer.h"
 #include "game/headless/headless_game.h"
+#include "game/saves/save_command.h"
 #include "game/scenes/scene_list.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: gridracer                       play in a window\n"
-    "       gridracer --headless [--width W] [--height H] [--seed S]\n"
+    "       gridracer --headless [--width W] [--height H] [--seed S] [--save]\n"
     "                                       play one offline game without a window: a track built through the\n"
     "                                       build screen from the start gate to the finish gate, then the race;\n"
-    "                                       prints the results panel (W even 4..20, default 8; H 1..3, default 1)\n"
+    "                                       prints the results panel (W even 4..20, default 8; H 1..3, default 1);\n"
+    "                                       --save stores the built track with the track saves and prints its id\n"
     "       gridracer --headless [--frames N] [--frame-time SECONDS]\n"
     "                                       run the game from its first scene without a window\n"
     "       gridracer --screenshots DIR     render the menu, the look-test scene and interface offscreen into PNG files\n";
@@ -51,9 +54,13 @@ bool ReadInteger(int argc, char** argv, int& i, long long& out) {
     return end != text && *end == '\0' && errno == 0;
 }
 
-// One offline game without a window; its results panel as the player reads it.
-int PlayHeadlessGame(const headless_game::Options& options) {
+// One offline game without a window; its results panel as the player reads it. With save,
+// the track is stored once it is built and the save line comes first.
+int PlayHeadlessGame(headless_game::Options options, bool save) {
+    std::optional<std::string> saveId;
+    if (save) options.afterBuild = [&saveId](engine::Engine& engine) { saveId = save_command::SaveCurrentTrack(engine); };
     const headless_game::Result result = headless_game::Play(options);
+    if (save) std::cout << save_command::ReportLine(saveId) << "\n";
     if (!result.error.empty()) {
         std::cerr << "gridracer: " << result.error << "\n";
         return 1;
@@ -79,6 +86,8 @@ int main(int argc, char** argv) {
     float frameTime = 0.02f;
     // The whole offline game runs unless only frames of the first scene were asked for.
     bool framesOnly = false;
+    // Store the track built by the headless run with the track saves.
+    bool save = false;
     headless_game::Options game;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -100,6 +109,8 @@ int main(int argc, char** argv) {
                 return BadArguments("--seed needs a whole number from 0 to 4294967295");
             }
             game.seed = static_cast<std::uint32_t>(value);
+        } else if (arg == "--save") {
+            save = true;
         } else if (arg == "--screenshots") {
             if (i + 1 >= argc) return BadArguments("--screenshots needs a folder");
             return gridracer::WriteScreenshots(argv[++i]);
@@ -112,13 +123,16 @@ int main(int argc, char** argv) {
     }
 
     if (const std::string bad = headless_game::CheckSize(game.width, game.height); !bad.empty()) return BadArguments(bad);
-    if (headless && !framesOnly) return PlayHeadlessGame(game);
+    if (save && !headless) return BadArguments("--save goes with --headless");
+    if (headless && !framesOnly) return PlayHeadlessGame(game, save);
 
     scene_list::RegisterAll();
     if (headless) {
         engine::Engine engine({.headless = true});
         engine::SceneManager::LoadScene(0);
         engine.StepFrames(frames, frameTime);
+        // Frames alone open the menu, so this saves only if a game scene came up.
+        if (save) std::cout << save_command::ReportLine(save_command::SaveCurrentTrack(engine)) << "\n";
         return 0;
     }
 

@@ -279,6 +279,7 @@ Result Play(const Options& options) {
         result.kinds[static_cast<std::size_t>(route[n].piece)] = true;
     }
     result.built = true;
+    if (options.afterBuild) options.afterBuild(*engine);
 
     // The race.
     StartPoint* start = StartPoint::Instance.Get();

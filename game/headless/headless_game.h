@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@
 // build screen's buttons (supply slots, direction pad, turn, level and apply buttons) from the
 // start gate to the finish gate, the race start button, both cars driving their lanes on the
 // physics surfaces, and the results panel as the player reads it.
+namespace engine {
+class Engine;
+}
+
 namespace headless_game {
 
 struct Options {
@@ -19,6 +24,9 @@ struct Options {
     std::uint32_t seed = 1;
     // The race is given up after this much game time.
     float raceSeconds = 180.0f;
+    // Runs once the track is laid, with the game scene still open (the command line's
+    // --save stores the track here).
+    std::function<void(engine::Engine& engine)> afterBuild;
 };
 
 struct Result {
