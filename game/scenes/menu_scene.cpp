@@ -43,7 +43,11 @@ namespace {
 
 // The menu camera turns only about the vertical axis, so it stands low in the middle of a loop
 // of road and sees the circuit, the trees and the sky all around it.
-constexpr float kCameraHeight = 0.07f;
+constexpr float kCameraHeight = 0.04f;
+// The circuit is turned so that the first view meets the start arch and the cars at a slant,
+// a little left of the middle on phones, and left of the start card on wide screens.
+constexpr float kCircuitYawTall = -8.0f;
+constexpr float kCircuitYawWide = -25.0f;
 // The loop: cells per side, and the height of its road (the ground lies at 0).
 constexpr int kLoopCells = 10;
 constexpr float kRoadHeight = 0.02f;
@@ -108,7 +112,7 @@ void BuildCircuit(GameObject& root) {
     const float rowZ = half * 0.1f;
     for (int car = 0; car < 2; ++car) {
         GameObject& body = Child(root, car == 0 ? "ShowroomCar" : "RivalCar");
-        body.transform().SetLocalPosition({-0.06f, kRoadHeight + 0.009f, rowZ + (car == 0 ? -0.025f : 0.025f)});
+        body.transform().SetLocalPosition({-0.005f, kRoadHeight + 0.009f, rowZ + (car == 0 ? -0.025f : 0.025f)});
         Box(body, "Body", {}, {0.045f, 0.012f, 0.024f}, car == 0 ? paint : rival);
         Box(body, "Cabin", {-0.004f, 0.009f, 0.0f}, {0.022f, 0.008f, 0.02f}, cabin);
     }
@@ -131,7 +135,7 @@ void BuildCircuit(GameObject& root) {
     }
 }
 
-void BuildWorld() {
+void BuildWorld(bool wide) {
     GameObject& cameraObject = GameObject::Create("Main Camera");
     cameraObject.SetTag("MainCamera");
     cameraObject.transform().SetPosition({0.0f, kCameraHeight, 0.0f});
@@ -150,7 +154,9 @@ void BuildWorld() {
     ground.transform().SetLocalScale({2.0f, 1.0f, 2.0f});
     ground.AddComponent<engine::MeshRenderer>(engine::primitives::Plane(1), catalogue::GroundMaterial()).castShadows = false;
 
-    BuildCircuit(GameObject::Create("Circuit"));
+    GameObject& circuit = GameObject::Create("Circuit");
+    circuit.transform().SetEulerAngles({0.0f, wide ? kCircuitYawWide : kCircuitYawTall, 0.0f});
+    BuildCircuit(circuit);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -303,8 +309,7 @@ GameObject& LoadingPanel(GameObject& canvas, ui::Image*& bar) {
     return panel;
 }
 
-void BuildInterface(GameManager& app) {
-    const bool wide = engine::Screen::width() > engine::Screen::height();
+void BuildInterface(GameManager& app, bool wide) {
     const Arrangement layout = wide ? Landscape() : Portrait();
 
     GameObject& canvas = GameObject::Create("Canvas");
@@ -414,8 +419,9 @@ void BuildInterface(GameManager& app) {
 void Build(engine::Scene&) {
     // The app state first: everything else reads it when the scene starts.
     GameManager& app = GameObject::Create("GameManager").AddComponent<GameManager>();
-    BuildWorld();
-    BuildInterface(app);
+    const bool wide = engine::Screen::width() > engine::Screen::height();
+    BuildWorld(wide);
+    BuildInterface(app, wide);
 }
 
 void Register() { engine::SceneManager::Register(GameUtils::MenuIndex, engine::SceneDefinition{"Menu", nullptr, Build}); }
