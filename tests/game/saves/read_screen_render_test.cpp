@@ -82,3 +82,22 @@ TEST_F(CaptureTest, SaveStoresA256JpegOnceThePictureIsTaken) {
     // "img" is the last member.
     EXPECT_EQ((--doc.end()).key(), "img");
 }
+
+TEST_F(CaptureTest, TwoRoomSavesTakenTogetherKeepTheirOwnIds) {
+    OpenGame(4, 1, 5);
+    supply().isOnline = true;
+    save().SaveGame();
+    const std::string first = save().saveId();
+    save().SaveGame();
+    const std::string second = save().saveId();
+    ASSERT_NE(first, second);
+    Frame(4);
+    EXPECT_EQ(save().pendingSaves(), 0);
+    // Each picture lands on the save it was taken for, not on the newest id.
+    const ordered_json collection = Collection();
+    ASSERT_EQ(collection.size(), 2u);
+    EXPECT_EQ(collection[first]["id"], first);
+    EXPECT_EQ(collection[second]["id"], second);
+    EXPECT_TRUE(collection[first].contains("img"));
+    EXPECT_TRUE(collection[second].contains("img"));
+}
