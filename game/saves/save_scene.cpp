@@ -53,7 +53,9 @@ ui::Text& Label(GameObject& object, const std::string& text, int fontSize) {
 }
 
 void BuildCard(GameObject& root, bool worldSpace) {
-    constexpr Vector2 kCardSize{600.0f, 700.0f};
+    // Sized for the menu's save area: a picture over its time bar.
+    constexpr Vector2 kCardSize{340.0f, 400.0f};
+    constexpr float kBar = 64.0f;
     Lay(root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, kCardSize);
     GameObject& card = Child(root, "Card");
     Lay(card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, kCardSize);
@@ -61,28 +63,28 @@ void BuildCard(GameObject& root, bool worldSpace) {
         auto& canvas = card.AddComponent<ui::Canvas>();
         canvas.worldSpace = true;
         canvas.size = kCardSize;
-        // Canvas units to world units: a card about 0.6 wide.
+        // Canvas units to world units: a card about 0.34 wide.
         card.transform().SetLocalScale(engine::Vector3(0.001f, 0.001f, 0.001f));
     }
     // Time bar at the bottom; the list sorts by its text.
     GameObject& bar = Child(card, "TimeBar");
-    Lay(bar, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {kCardSize.x, 90.0f});
+    Lay(bar, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {kCardSize.x, kBar});
     bar.AddComponent<ui::Image>().color = kTimeBack;
     GameObject& timeObject = Child(bar, "TimeText");
-    Lay(timeObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {kCardSize.x, 90.0f});
-    ui::Text& time = Label(timeObject, "", 36);
+    Lay(timeObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {kCardSize.x, kBar});
+    ui::Text& time = Label(timeObject, "", 26);
     // The picture above the bar; pressing it opens the save.
     GameObject& pictureObject = Child(card, "Picture");
-    Lay(pictureObject, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {kCardSize.x, kCardSize.y - 90.0f});
+    Lay(pictureObject, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {kCardSize.x, kCardSize.y - kBar});
     auto& picture = pictureObject.AddComponent<ui::Image>();
     auto& load = pictureObject.AddComponent<ui::Button>();
     GameObject& deleteObject = Child(card, "BtnDelete");
-    Lay(deleteObject, {1.0f, 1.0f}, {1.0f, 1.0f}, {-16.0f, -16.0f}, {110.0f, 110.0f});
+    Lay(deleteObject, {1.0f, 1.0f}, {1.0f, 1.0f}, {-10.0f, -10.0f}, {70.0f, 70.0f});
     deleteObject.AddComponent<ui::Image>().color = kDeleteRed;
     auto& remove = deleteObject.AddComponent<ui::Button>();
     GameObject& deleteLabel = Child(deleteObject, "Label");
-    Lay(deleteLabel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {110.0f, 110.0f});
-    Label(deleteLabel, "X", 48);
+    Lay(deleteLabel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {70.0f, 70.0f});
+    Label(deleteLabel, "X", 36);
 
     auto& content = root.AddComponent<SaveContentUI>();
     content.btnLoad = &load;

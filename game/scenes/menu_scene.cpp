@@ -18,6 +18,8 @@
 #include "engine/ui_draw/control_look.h"
 #include "game/assets/catalogue.h"
 #include "game/race/change_color.h"
+#include "game/saves/save_scene.h"
+#include "game/saves/scroll_content_save.h"
 #include "game/scenes/scene_widgets.h"
 #include "game/shell/camera_control.h"
 #include "game/shell/game_manager.h"
@@ -330,6 +332,11 @@ void BuildInterface(GameManager& app, bool wide) {
     auto& scroll = saveList.AddComponent<ScrollControl>();
     scroll.cardSlider = &carousel;
     scroll.clamp = true;
+    // The track saves, oldest first.
+    auto& saves = saveList.AddComponent<ScrollContentSave>();
+    saves.cardSlider = &carousel;
+    saves.contentSave = &saveCards;
+    saves.saveUI = &save_scene::SaveCardPrefab();
     Filling(Placed(canvas, "RecordsArea", layout.records), "RecordCards");
     Placed(canvas, "RoomArea", layout.room);
 

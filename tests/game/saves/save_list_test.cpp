@@ -20,6 +20,7 @@
 #include "game/saves/save_list.h"
 #include "game/saves/save_scene.h"
 #include "game/saves/scroll_content_save.h"
+#include "game/scenes/menu_scene.h"
 #include "game/shell/load_other_scene.h"
 #include "game/ui/card_slider.h"
 #include "tests/game/saves/save_fixture.h"
@@ -234,4 +235,36 @@ TEST_F(SaveListTest, ThreeDimensionalCardsStandTurnedAndPushedOut) {
     EXPECT_TRUE(log.Contains("its card stands unturned"));
     EXPECT_EQ(area.GetChild(2)->GetChild(0)->localPosition(), Vector3(0, 0, 0));
     EXPECT_EQ(ContentSaveRaceTrack::StringToVector3("(1.5,-2,3)"), Vector3(1.5f, -2.0f, 3.0f));
+}
+
+TEST_F(SaveListTest, MenuListsTheSavesOldestFirstAndOpensOneInTheGameScene) {
+    ordered_json doc = ordered_json::parse(
+        R"({"data":{"daytime":"12/22/2026 20:10","distance":"0","playerid":0,"sizexz":10,"sizey":3,"inventory":"1,3,7",)"
+        R"("randomLength":6,"removeLength":4},"track":{"0":{"id":11,"transform":"-0.5,0.02,-0.1,0,270,0"},)"
+        R"("1":{"id":12,"transform":"0.4,0.02,0,0,90,0"}},"stack":{},"time":"01/01/2026 10:00:00","id":"save-old",)"
+        R"("rot":"0,0,0","distance":"3"})");
+    ordered_json c = ordered_json::object();
+    c["save-new"] = Save("save-new", "02/01/2026 10:00:00");
+    c["save-old"] = doc;
+    Store(c.dump());
+    menu_scene::Register();
+    game_scene::Register();
+    engine::SceneManager::LoadScene(GameUtils::MenuIndex);
+    Frame(2);
+    GameObject* cards = GameObject::Find("SaveCards");
+    ASSERT_NE(cards, nullptr);
+    ASSERT_EQ(cards->transform().childCount(), 2u);
+    content_ = cards;
+    EXPECT_EQ(Times(), (std::vector<std::string>{"01/01/2026 10:00:00", "02/01/2026 10:00:00"}));
+    Card(0).btnLoad->Press();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!GridBuild::Instance.Get() && std::chrono::steady_clock::now() < until) {
+        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Frame(2);
+    ASSERT_NE(GridBuild::Instance.Get(), nullptr);
+    EXPECT_EQ(grid().WidthCells(), 10);
+    EXPECT_EQ(grid().LevelsChosen(), 3);
+    EXPECT_EQ(save().saveId(), "save-old");
 }
