@@ -15,21 +15,18 @@
 #include "game/scenes/game_scene.h"
 #include "game/shell/game_manager.h"
 #include "game/shell/game_utils.h"
+#include "tests/support/temp_data_folder.h"
 
 // A fresh engine with its own user data folder; GameScene() opens scene 2 as the menu would.
 class BuildTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/gridracer-build-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        setenv("GRIDRACER_DATA_DIR", folder_.c_str(), 1);
-        engine::SettingsStore::ResetDefaultForTests();
+        folder_ = std::make_unique<TempDataFolder>("build");
         engine_ = std::make_unique<engine::Engine>();
     }
     void TearDown() override {
         engine_.reset();
-        engine::SettingsStore::ResetDefaultForTests();
-        std::filesystem::remove_all(folder_);
+        folder_.reset();
     }
 
     // The menu's app state with the chosen size, then the game scene, started.
@@ -49,6 +46,6 @@ protected:
     void Frame(int count = 1) { engine_->StepFrames(count, 1.0f / 60.0f); }
 
     engine::Engine& engine() { return *engine_; }
-    std::filesystem::path folder_;
+    std::unique_ptr<TempDataFolder> folder_;
     std::unique_ptr<engine::Engine> engine_;
 };
