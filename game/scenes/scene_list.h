@@ -6,9 +6,4 @@ namespace scene_list {
 // Registers the builders of scenes 0 to 4 (again, harmlessly, when called twice).
 void RegisterAll();
 
-// The replay and online game scenes as they stand until their parts of the game arrive: a
-// titled card with a button back to the menu.
-void BuildReplayScene();
-void BuildOnlineGameScene();
-
 }  // namespace scene_list

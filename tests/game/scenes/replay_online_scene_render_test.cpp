@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/camera/camera.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene_manager.h"
+#include "engine/platform/offscreen_context.h"
+#include "engine/render/camera_target.h"
+#include "engine/render/png_writer.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/renderer.h"
+#include "engine/services/settings_store.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui_draw/ui_renderer.h"
+#include "game/scenes/scene_list.h"
+#include "game/scenes/scene_widgets.h"
+#include "game/shell/game_utils.h"
+
+using engine::Color;
+namespace palette = scene_widgets::palette;
+
+namespace {
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+// The replay or online game scene drawn with its interface into a phone-sized picture, which
+// is also written next to the test (scene3.png, scene4.png) for people to look at.
+class ReplayOnlineRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/gridracer-scenes34-render-XXXXXX";
+        folder_ = mkdtemp(pattern);
+        setenv("GRIDRACER_DATA_DIR", folder_.c_str(), 1);
+        engine::SettingsStore::ResetDefaultForTests();
+        ASSERT_TRUE(context_.Open(kWidth, kHeight)) << "needs an offscreen OpenGL context: " << context_.error();
+        engine_ = std::make_unique<engine::Engine>(
+            engine::EngineOptions{.headless = false, .screenWidth = kWidth, .screenHeight = kHeight});
+        engine_->Module<engine::Renderer>();
+        interface_ = &engine_->Module<engine::ui_draw::UiRenderer>();
+        scene_list::RegisterAll();
+    }
+    void TearDown() override {
+        engine_.reset();
+        engine::SettingsStore::ResetDefaultForTests();
+        std::filesystem::remove_all(folder_);
+    }
+
+    void Render(int scene) {
+        engine::SceneManager::LoadScene(scene);
+        engine_->Step(1.0f / 60.0f);
+        engine::Camera* camera = engine::Camera::main();
+        ASSERT_NE(camera, nullptr);
+        target_ = std::make_shared<engine::RenderTexture>(kWidth, kHeight);
+        engine::SetTargetTexture(*camera, target_);
+        interface_->target = target_;
+        engine_->Step(1.0f / 60.0f);
+        picture_ = target_->ReadPixelsRGB24();
+        ASSERT_NE(picture_, nullptr);
+        engine::png::Write("scene" + std::to_string(scene) + ".png", *picture_);
+    }
+
+    // The colour at a point of a named element: u and v are shares of its width and height
+    // from its lower left corner.
+    Color AtElement(const std::string& name, float u = 0.5f, float v = 0.5f) const {
+        engine::GameObject* object = engine::GameObject::Find(name);
+        EXPECT_NE(object, nullptr) << name;
+        if (!object) return Color::black();
+        const engine::Rect r = object->GetComponent<engine::ui::RectTransform>()->rect();
+        return picture_->GetPixel(static_cast<int>(r.x + r.width * u), static_cast<int>(r.y + r.height * v));
+    }
+
+    static void ExpectNear(const Color& seen, const Color& expected, float tolerance, const std::string& what) {
+        EXPECT_NEAR(seen.r, expected.r, tolerance) << what;
+        EXPECT_NEAR(seen.g, expected.g, tolerance) << what;
+        EXPECT_NEAR(seen.b, expected.b, tolerance) << what;
+    }
+
+    // The 3D view: sky along the top edge above the panels, lit green ground lower down.
+    void ExpectStage() const {
+        ExpectNear(picture_->GetPixel(kWidth / 2, kHeight - 5), palette::kSky, 0.04f, "sky");
+        const Color ground = picture_->GetPixel(kWidth / 2, kHeight * 2 / 5);
+        EXPECT_GT(ground.g, ground.r + 0.1f) << "ground";
+        EXPECT_GT(ground.g, ground.b + 0.1f) << "ground";
+        EXPECT_GT(ground.g, 0.3f) << "ground";
+    }
+
+    std::filesystem::path folder_;
+    engine::OffscreenContext context_;
+    std::unique_ptr<engine::Engine> engine_;
+    engine::ui_draw::UiRenderer* interface_ = nullptr;
+    std::shared_ptr<engine::RenderTexture> target_;
+    std::shared_ptr<engine::Texture2D> picture_;
+};
+
+TEST_F(ReplayOnlineRenderTest, TheOnlineSceneShowsItsStagePanelsAndButtons) {
+    Render(GameUtils::GameOnlineIndex);
+    ExpectStage();
+    // Button faces in their colours (left of their captions), cards white, fields light grey.
+    ExpectNear(AtElement("BtnCreate", 0.05f, 0.5f), palette::kGo, 0.04f, "create button");
+    ExpectNear(AtElement("BtnSend", 0.08f, 0.5f), palette::kAccent, 0.04f, "send button");
+    ExpectNear(AtElement("BtnBackToMenu", 0.05f, 0.5f), palette::kAccent, 0.04f, "back button");
+    ExpectNear(AtElement("RoomPanel", 0.5f, 0.9f), Color(1.0f, 1.0f, 1.0f), 0.06f, "room panel");
+    ExpectNear(AtElement("ChatScroll", 0.5f, 0.5f), palette::kField, 0.06f, "chat list");
+    // The countdown ring shows its full fill around the white hole.
+    ExpectNear(AtElement("CountdownRing", 0.5f, 0.95f), palette::kGo, 0.06f, "countdown ring");
+    ExpectNear(AtElement("CountdownRing", 0.5f, 0.5f), Color(1.0f, 1.0f, 1.0f), 0.06f, "ring hole");
+}
+
+TEST_F(ReplayOnlineRenderTest, TheReplaySceneShowsItsStageClockAndControls) {
+    Render(GameUtils::GameRecordIndex);
+    ExpectStage();
+    ExpectNear(AtElement("BtnPlayPause", 0.05f, 0.5f), palette::kGo, 0.04f, "play button");
+    ExpectNear(AtElement("BtnRestart", 0.05f, 0.5f), palette::kApply, 0.04f, "restart button");
+    ExpectNear(AtElement("RaceDisplay", 0.05f, 0.5f), Color(1.0f, 1.0f, 1.0f), 0.06f, "race display");
+}
+
+}  // namespace

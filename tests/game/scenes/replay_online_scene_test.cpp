@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/camera/camera.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene_manager.h"
+#include "engine/input/input.h"
+#include "engine/services/settings_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "game/scenes/scene_list.h"
+#include "game/shell/game_utils.h"
+
+using engine::GameObject;
+using engine::Vector2;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The replay and online game scenes on a headless phone-sized engine.
+class ReplayOnlineSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/gridracer-scenes34-XXXXXX";
+        folder_ = mkdtemp(pattern);
+        setenv("GRIDRACER_DATA_DIR", folder_.c_str(), 1);
+        engine::SettingsStore::ResetDefaultForTests();
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.headless = true, .screenWidth = 1080, .screenHeight = 1920});
+        scene_list::RegisterAll();
+    }
+    void TearDown() override {
+        engine_.reset();
+        engine::SettingsStore::ResetDefaultForTests();
+        std::filesystem::remove_all(folder_);
+    }
+
+    void Frames(int count = 1) { engine_->StepFrames(count, kFrame); }
+    int ActiveScene() { return engine::SceneManager::GetActiveScene().buildIndex(); }
+
+    void Open(int scene) {
+        engine::SceneManager::LoadScene(scene);
+        Frames(2);
+        ASSERT_EQ(ActiveScene(), scene);
+    }
+
+    static GameObject& Named(const std::string& name) {
+        GameObject* object = GameObject::Find(name);
+        if (!object) throw std::runtime_error("no shown object named " + name);
+        return *object;
+    }
+    template <typename T>
+    static T& Part(const std::string& name) {
+        T* part = Named(name).GetComponent<T>();
+        if (!part) throw std::runtime_error(name + " lacks the expected component");
+        return *part;
+    }
+
+    // The element's rectangle on screen, in pixels.
+    static engine::Rect ScreenRect(const std::string& name) { return Part<engine::ui::RectTransform>(name).rect(); }
+
+    // A finger tap where the element shows, routed by the event system.
+    void Tap(const std::string& name) {
+        const Vector2 centre = ScreenRect(name).center();
+        ASSERT_EQ(engine::ui::EventSystem::current().RaycastTopmost(centre), &Named(name)) << name << " is covered";
+        engine::Input::InjectTouch(3, engine::TouchPhase::Began, centre);
+        Frames();
+        engine::Input::InjectTouch(3, engine::TouchPhase::Ended, centre);
+        Frames();
+    }
+
+    // Every named element lies wholly on the screen and no two of them overlap.
+    void ExpectLaidOutApart(const std::vector<std::string>& names) {
+        const float width = 1080.0f, height = 1920.0f;
+        for (size_t i = 0; i < names.size(); ++i) {
+            const engine::Rect a = ScreenRect(names[i]);
+            EXPECT_GE(a.xMin(), 0.0f) << names[i];
+            EXPECT_GE(a.yMin(), 0.0f) << names[i];
+            EXPECT_LE(a.xMax(), width) << names[i];
+            EXPECT_LE(a.yMax(), height) << names[i];
+            for (size_t j = i + 1; j < names.size(); ++j) {
+                const engine::Rect b = ScreenRect(names[j]);
+                const bool apart = a.xMax() <= b.xMin() || b.xMax() <= a.xMin() || a.yMax() <= b.yMin() || b.yMax() <= a.yMin();
+                EXPECT_TRUE(apart) << names[i] << " overlaps " << names[j];
+            }
+        }
+    }
+
+    static void ExpectStage() {
+        engine::Camera* camera = engine::Camera::main();
+        ASSERT_NE(camera, nullptr);
+        EXPECT_EQ(camera->gameObject().tag(), "MainCamera");
+        ASSERT_NE(GameObject::Find("Directional Light"), nullptr);
+        ASSERT_NE(GameObject::Find("Ground"), nullptr);
+        // The grid's holder keeps its containers in the order the grid code reads them.
+        GameObject& grid = Named("Grid");
+        ASSERT_EQ(grid.transform().childCount(), 3u);
+        EXPECT_EQ(grid.transform().GetChild(1)->gameObject().name(), "Objects");
+        EXPECT_EQ(grid.transform().GetChild(2)->gameObject().name(), "Stacks");
+        EXPECT_EQ(Named("Objects").transform().childCount(), 0u);
+    }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+TEST_F(ReplayOnlineSceneTest, TheReplaySceneHasItsStageControlsClockAndClosedResults) {
+    Open(GameUtils::GameRecordIndex);
+    ExpectStage();
+    ExpectLaidOutApart({"RaceDisplay", "ReplayControls"});
+    ExpectLaidOutApart({"BtnPlayPause", "BtnRestart", "ToggleSpeed", "BtnBackToMenu"});
+    for (const char* button : {"BtnPlayPause", "BtnRestart", "BtnBackToMenu"})
+        EXPECT_TRUE(Part<engine::ui::Button>(button).IsInteractable()) << button;
+    EXPECT_FALSE(Part<engine::ui::Toggle>("ToggleSpeed").isOn());
+    EXPECT_EQ(Part<engine::ui::Text>("TimeText").text, "0.0s");
+    // The results panel stays closed until a replayed race ends; its rows are there for it.
+    EXPECT_EQ(GameObject::Find("ResultsPanel"), nullptr);
+    engine::Transform* results = Named("Canvas").transform().Find("ResultsPanel");
+    ASSERT_NE(results, nullptr);
+    EXPECT_FALSE(results->gameObject().activeSelf());
+    results->gameObject().SetActive(true);
+    for (const char* row : {"Text1st", "TextTotalTime", "TextMaxSpeed", "TextAverageSpeed", "TextDistance", "TextStackGet",
+                            "TextDistanceTwoPlayer"})
+        EXPECT_NE(GameObject::Find(row), nullptr) << row;
+}
+
+TEST_F(ReplayOnlineSceneTest, TheOnlineSceneHasItsRoomReadyTurnSupplyAndChatAreas) {
+    Open(GameUtils::GameOnlineIndex);
+    ExpectStage();
+    ExpectLaidOutApart({"RoomPanel", "ReadyArea", "TurnCountdown", "SupplySlots", "ChatArea", "BtnBackToMenu"});
+    ExpectLaidOutApart({"CodeField", "BtnJoin", "BtnCreate", "RoomCodeText", "StatusText"});
+    ExpectLaidOutApart({"ChatScroll", "ChatField", "BtnSend"});
+
+    for (const char* button : {"BtnCreate", "BtnJoin", "BtnSend", "BtnBackToMenu"})
+        EXPECT_TRUE(Part<engine::ui::Button>(button).IsInteractable()) << button;
+    EXPECT_FALSE(Part<engine::ui::Toggle>("ToggleReady").isOn());
+    // Nobody may take a piece before the room gives a turn.
+    for (const char* slot : {"Slot0", "Slot1", "Slot2"}) EXPECT_FALSE(Part<engine::ui::Button>(slot).IsInteractable()) << slot;
+    // No player is ready yet: both markers are there, hidden.
+    GameObject& markers = Named("StackReady");
+    ASSERT_EQ(markers.transform().childCount(), 2u);
+    for (size_t i = 0; i < 2; ++i) EXPECT_FALSE(markers.transform().GetChild(i)->gameObject().activeSelf());
+    // The countdown ring is a filled image; its seconds show only during the player's turn.
+    auto& ring = Part<engine::ui::Image>("CountdownRing");
+    EXPECT_EQ(ring.fillMethod, engine::ui::FillMethod::Radial360);
+    EXPECT_FLOAT_EQ(ring.fillAmount, 1.0f);
+    EXPECT_EQ(GameObject::Find("TimeText"), nullptr);
+    // The chat list starts empty.
+    EXPECT_EQ(Named("ContentChat").transform().childCount(), 0u);
+}
+
+TEST_F(ReplayOnlineSceneTest, TheFieldsAndSwitchesTakeThePlayersInput) {
+    Open(GameUtils::GameOnlineIndex);
+    Tap("ToggleReady");
+    EXPECT_TRUE(Part<engine::ui::Toggle>("ToggleReady").isOn());
+    for (const char* name : {"CodeField", "ChatField"}) {
+        Tap(name);
+        auto& field = Part<engine::ui::InputField>(name);
+        ASSERT_TRUE(field.isFocused()) << name;
+        field.TypeText("ab12");
+        EXPECT_EQ(field.text(), "ab12") << name;
+        EXPECT_EQ(field.textComponent->text, "ab12") << name;
+        field.DeactivateInputField();
+    }
+    Open(GameUtils::GameRecordIndex);
+    Tap("ToggleSpeed");
+    EXPECT_TRUE(Part<engine::ui::Toggle>("ToggleSpeed").isOn());
+}
+
+}  // namespace
