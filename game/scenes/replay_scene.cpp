@@ -8,7 +8,6 @@
 #include "game/scenes/scene_stage.h"
 #include "game/scenes/scene_widgets.h"
 
-using engine::Color;
 using engine::GameObject;
 namespace ui = engine::ui;
 using namespace scene_widgets;
@@ -35,11 +34,12 @@ constexpr ResultRow kResultRows[] = {
 
 // The race display at the top: the running clock of the replayed race.
 void BuildRaceDisplay(GameObject& canvas) {
-    GameObject& display = Placed(canvas, "RaceDisplay", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -30.0f}, {460.0f, 140.0f}});
+    GameObject& display = Placed(canvas, "RaceDisplay", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -30.0f}, {460.0f, 190.0f}});
     Panel(display, palette::kCard, 40.0f);
-    Label(display, "TimeText", "0.0s", 72, palette::kInk, ui::TextAnchor::MiddleCenter, true);
-    Label(Placed(canvas, "ReplayTitle", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -180.0f}, {460.0f, 60.0f}}), "Text", "Race replay", 40,
-          Color::white(), ui::TextAnchor::MiddleCenter, true);
+    Label(Placed(display, "ReplayTitle", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -14.0f}, {420.0f, 50.0f}}), "Text", "Race replay", 34,
+          palette::kSoft, ui::TextAnchor::MiddleCenter, true);
+    Label(Placed(display, "Clock", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 14.0f}, {420.0f, 110.0f}}), "TimeText", "0.0s", 72, palette::kInk,
+          ui::TextAnchor::MiddleCenter, true);
 }
 
 // The controls along the bottom: play or pause, restart, the double-speed switch and the way

@@ -40,8 +40,10 @@ GameObject& BuildStage() {
     sun.transform().SetEulerAngles(Vector3(50.0f, 30.0f, 0.0f));
     sun.AddComponent<engine::Light>().intensity = 0.8f;
 
+    // Wide enough that its far edge lies close under the horizon.
     GameObject& ground = GameObject::Create("Ground");
     ground.SetTag("outTrack");
+    ground.transform().SetLocalScale(Vector3(4.0f, 1.0f, 4.0f));
     ground.AddComponent<engine::MeshRenderer>(engine::primitives::Plane(1), catalogue::GroundMaterial()).castShadows = false;
 
     GameObject& grid = GameObject::Create("Grid");

@@ -26,21 +26,26 @@ namespace palette = scene_widgets::palette;
 
 namespace {
 
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
+struct Screen {
+    int width;
+    int height;
+};
 
-// The replay or online game scene drawn with its interface into a phone-sized picture, which
-// is also written next to the test (scene3.png, scene4.png) for people to look at.
-class ReplayOnlineRenderTest : public ::testing::Test {
+// The replay or online game scene drawn with its interface into a picture at a phone and a
+// desktop size, which is also written next to the test (scene4-540x960.png, ...) for people
+// to look at.
+class ReplayOnlineRenderTest : public ::testing::TestWithParam<Screen> {
 protected:
     void SetUp() override {
+        width_ = GetParam().width;
+        height_ = GetParam().height;
         char pattern[] = "/tmp/gridracer-scenes34-render-XXXXXX";
         folder_ = mkdtemp(pattern);
         setenv("GRIDRACER_DATA_DIR", folder_.c_str(), 1);
         engine::SettingsStore::ResetDefaultForTests();
-        ASSERT_TRUE(context_.Open(kWidth, kHeight)) << "needs an offscreen OpenGL context: " << context_.error();
+        ASSERT_TRUE(context_.Open(width_, height_)) << "needs an offscreen OpenGL context: " << context_.error();
         engine_ = std::make_unique<engine::Engine>(
-            engine::EngineOptions{.headless = false, .screenWidth = kWidth, .screenHeight = kHeight});
+            engine::EngineOptions{.headless = false, .screenWidth = width_, .screenHeight = height_});
         engine_->Module<engine::Renderer>();
         interface_ = &engine_->Module<engine::ui_draw::UiRenderer>();
         scene_list::RegisterAll();
@@ -56,13 +61,14 @@ protected:
         engine_->Step(1.0f / 60.0f);
         engine::Camera* camera = engine::Camera::main();
         ASSERT_NE(camera, nullptr);
-        target_ = std::make_shared<engine::RenderTexture>(kWidth, kHeight);
+        target_ = std::make_shared<engine::RenderTexture>(width_, height_);
         engine::SetTargetTexture(*camera, target_);
         interface_->target = target_;
         engine_->Step(1.0f / 60.0f);
         picture_ = target_->ReadPixelsRGB24();
         ASSERT_NE(picture_, nullptr);
-        engine::png::Write("scene" + std::to_string(scene) + ".png", *picture_);
+        engine::png::Write("scene" + std::to_string(scene) + "-" + std::to_string(width_) + "x" + std::to_string(height_) + ".png",
+                           *picture_);
     }
 
     // The colour at a point of a named element: u and v are shares of its width and height
@@ -83,13 +89,15 @@ protected:
 
     // The 3D view: sky along the top edge above the panels, lit green ground lower down.
     void ExpectStage() const {
-        ExpectNear(picture_->GetPixel(kWidth / 2, kHeight - 5), palette::kSky, 0.04f, "sky");
-        const Color ground = picture_->GetPixel(kWidth / 2, kHeight * 2 / 5);
+        ExpectNear(picture_->GetPixel(width_ / 2, height_ - 5), palette::kSky, 0.04f, "sky");
+        const Color ground = picture_->GetPixel(width_ / 2, height_ * 2 / 5);
         EXPECT_GT(ground.g, ground.r + 0.1f) << "ground";
         EXPECT_GT(ground.g, ground.b + 0.1f) << "ground";
         EXPECT_GT(ground.g, 0.3f) << "ground";
     }
 
+    int width_ = 0;
+    int height_ = 0;
     std::filesystem::path folder_;
     engine::OffscreenContext context_;
     std::unique_ptr<engine::Engine> engine_;
@@ -98,7 +106,7 @@ protected:
     std::shared_ptr<engine::Texture2D> picture_;
 };
 
-TEST_F(ReplayOnlineRenderTest, TheOnlineSceneShowsItsStagePanelsAndButtons) {
+TEST_P(ReplayOnlineRenderTest, TheOnlineSceneShowsItsStagePanelsAndButtons) {
     Render(GameUtils::GameOnlineIndex);
     ExpectStage();
     // Button faces in their colours (left of their captions), cards white, fields light grey.
@@ -112,12 +120,17 @@ TEST_F(ReplayOnlineRenderTest, TheOnlineSceneShowsItsStagePanelsAndButtons) {
     ExpectNear(AtElement("CountdownRing", 0.5f, 0.5f), Color(1.0f, 1.0f, 1.0f), 0.06f, "ring hole");
 }
 
-TEST_F(ReplayOnlineRenderTest, TheReplaySceneShowsItsStageClockAndControls) {
+TEST_P(ReplayOnlineRenderTest, TheReplaySceneShowsItsStageClockAndControls) {
     Render(GameUtils::GameRecordIndex);
     ExpectStage();
     ExpectNear(AtElement("BtnPlayPause", 0.05f, 0.5f), palette::kGo, 0.04f, "play button");
     ExpectNear(AtElement("BtnRestart", 0.05f, 0.5f), palette::kApply, 0.04f, "restart button");
     ExpectNear(AtElement("RaceDisplay", 0.05f, 0.5f), Color(1.0f, 1.0f, 1.0f), 0.06f, "race display");
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, ReplayOnlineRenderTest, ::testing::Values(Screen{540, 960}, Screen{1280, 720}),
+                         [](const ::testing::TestParamInfo<Screen>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 }  // namespace
