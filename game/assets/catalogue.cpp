@@ -47,9 +47,28 @@ GameObject& Child(GameObject& parent, const std::string& name, const Vector3& lo
     return child;
 }
 
-// The collider is the very shape that is drawn.
-void AddMeshCollider(GameObject& object, const engine::Mesh& mesh) {
-    object.AddComponent<engine::MeshCollider>().SetMesh(mesh.vertices(), mesh.triangles());
+// The collider is the road as it is drawn, its top only: the driving surface and the stripes.
+// The slab's end faces would meet the next piece's end faces in the joint, and a car's ball
+// pressed onto the road catches on their edges there and stops dead.
+void AddRoadCollider(GameObject& object, const engine::Mesh& mesh) {
+    std::vector<std::uint32_t> top = mesh.GetTriangles(kRoadSurface);
+    const std::vector<std::uint32_t>& stripes = mesh.GetTriangles(kRoadStripes);
+    top.insert(top.end(), stripes.begin(), stripes.end());
+    object.AddComponent<engine::MeshCollider>().SetMesh(mesh.vertices(), top);
+}
+
+// A gate's collider: the top of its slab (level with the roads it joins, for the same reason),
+// its posts and its arch.
+void GateCollider(GameObject& object) {
+    static const auto mesh = [] {
+        MeshBuilder builder;
+        const float h = kRoadHalfWidth;
+        builder.AddQuad(Vector3(-h, 0.0f, -h), Vector3(-h, 0.0f, h), Vector3(h, 0.0f, h), Vector3(h, 0.0f, -h), Vector3::up());
+        for (float side : {-1.0f, 1.0f}) builder.AddBox(Vector3(side * 0.055f, 0.035f, 0.0f), Vector3(0.01f, 0.07f, 0.01f));
+        builder.AddBox(Vector3(0.0f, 0.075f, 0.0f), Vector3(0.12f, 0.01f, 0.01f));
+        return builder.Build("GateCollider");
+    }();
+    object.AddComponent<engine::MeshCollider>().SetMesh(mesh->vertices(), mesh->triangles());
 }
 
 void AddLaneCurve(GameObject& holder, const std::string& name, const LaneCurveShape& curve) {
@@ -93,7 +112,7 @@ void BuildPiece(GameObject& root, int index) {
 
     GameObject& surface = Child(root, "Surface");
     if (!info.tag.empty()) surface.SetTag(info.tag);
-    AddMeshCollider(surface, *PieceMesh(index));
+    AddRoadCollider(surface, *PieceMesh(index));
 
     GameObject& lanes = Child(root, "Lanes");
     AddLaneCurve(lanes, "Lane0", LaneCurve(info.shape, 0));
@@ -171,7 +190,7 @@ const engine::Prefab& StartGatePrefab() {
             slot.transform().SetLocalEulerAngles(Vector3(0.0f, 180.0f, 0.0f));
         }
         if (Hooks().startGate) Hooks().startGate(gate);
-        AddMeshCollider(Child(root, "Body"), *GateMesh());
+        GateCollider(Child(root, "Body"));
         Child(root, "Connector0", LaneCurve(kStartRoad, 0).second);
         Child(root, "Connector1", LaneCurve(kStartRoad, 1).second);
     }};
@@ -199,7 +218,7 @@ const engine::Prefab& FinishGatePrefab() {
         effect.startColor = Color::yellow();
         effect.endColor = Color(1.0f, 0.3f, 0.3f, 0.0f);
         if (Hooks().finishGate) Hooks().finishGate(gate);
-        AddMeshCollider(Child(root, "Body"), *GateMesh());
+        GateCollider(Child(root, "Body"));
         GameObject& lanes = Child(root, "Lanes");
         AddLaneCurve(lanes, "Lane0", LaneCurve(kFinishRoad, 0));
         AddLaneCurve(lanes, "Lane1", LaneCurve(kFinishRoad, 1));

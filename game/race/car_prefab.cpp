@@ -104,6 +104,7 @@ void Build(GameObject& root) {
 
     auto& driver = root.AddComponent<CarAI>();
     driver.canvasUI = &label;
+    driver.angleAbleLooking = kLookCone;
 }
 
 }  // namespace

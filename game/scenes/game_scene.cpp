@@ -243,7 +243,9 @@ GameObject& RaceInterface(GameObject& canvas, GameObject& cameraRig, ControlGame
         Label(panel, "Count", "0", 64);
         panel.SetActive(false);
         auto& chain = indicator.AddComponent<StackIncreaseSpeed>();
-        auto& chirp = indicator.AddComponent<engine::AudioSource>();
+        // The chirp sounds from the interface itself: the other car may still collect stacks
+        // after the race display has made way for the results.
+        auto& chirp = uiObject.AddComponent<engine::AudioSource>();
         chirp.clip = engine::Synth::Collect();
         chirp.playOnAwake = false;
         chain.soundCollect = &chirp;

@@ -2,7 +2,9 @@
 // are: the share of races in which both cars reach the finish within 180 s of game time, the
 // respawns per race, and simulated game seconds per wall-clock second.
 //
-//   bench_playability [GAMES] [--verbose]
+//   bench_playability [GAMES] [--verbose] [--list FILE]
+//
+// With --list, the games are read from FILE instead, one "width height seed" a line.
 
 #include <array>
 #include <chrono>
@@ -10,16 +12,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "game/headless/headless_game.h"
 
 int main(int argc, char** argv) {
     int games = 200;
     bool verbose = false;
+    std::vector<std::array<int, 3>> listed;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--verbose") == 0) {
             verbose = true;
+        } else if (std::strcmp(argv[i], "--list") == 0 && i + 1 < argc) {
+            std::ifstream in(argv[++i]);
+            std::array<int, 3> game{};
+            while (in >> game[0] >> game[1] >> game[2]) listed.push_back(game);
+            games = static_cast<int>(listed.size());
         } else {
             games = std::atoi(argv[i]);
         }
@@ -38,6 +48,12 @@ int main(int argc, char** argv) {
         options.width = kSizes[static_cast<std::size_t>(n) % kSizes.size()][0];
         options.height = kSizes[static_cast<std::size_t>(n) % kSizes.size()][1];
         options.seed = static_cast<std::uint32_t>(1000 + n);
+        if (!listed.empty()) {
+            const auto& game = listed[static_cast<std::size_t>(n)];
+            options.width = game[0];
+            options.height = game[1];
+            options.seed = static_cast<std::uint32_t>(game[2]);
+        }
         const headless_game::Result result = headless_game::Play(options);
         if (result.built) ++built;
         if (result.bothFinished()) ++finished;

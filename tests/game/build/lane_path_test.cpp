@@ -5,6 +5,7 @@
 #include "engine/physics/mesh_collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/assets/catalogue.h"
+#include "game/assets/piece_shapes.h"
 #include "game/build/curve_bezier.h"
 #include "game/build/gates.h"
 #include "game/build/set_line_track.h"
@@ -62,8 +63,9 @@ TEST_F(LanePathTest, EveryLaneRunsOnItsPiecesRoadAndEndsOnACellEdge) {
         auto* track = piece.GetComponent<TrackObject>();
         ASSERT_NE(track, nullptr);
         const engine::Mesh& mesh = *catalogue::PieceMesh(index);
-        // Drawn and collided with as one shape: the renderer and the surface's collider hold
-        // the very same triangles, and every copy of the template shares the mesh.
+        // Drawn and collided with as one road: the surface's collider holds the drawn road's
+        // top (driving surface and stripes, no slab faces that would catch a car in the
+        // joints), on the very same vertices, and every copy of the template shares the mesh.
         auto* renderer = piece.GetComponent<engine::MeshRenderer>();
         ASSERT_NE(renderer, nullptr);
         EXPECT_EQ(renderer->mesh.get(), &mesh);
@@ -71,7 +73,10 @@ TEST_F(LanePathTest, EveryLaneRunsOnItsPiecesRoadAndEndsOnACellEdge) {
         auto* collider = piece.transform().GetChild(0)->gameObject().GetComponent<engine::MeshCollider>();
         ASSERT_NE(collider, nullptr);
         EXPECT_EQ(collider->vertices(), mesh.vertices());
-        EXPECT_EQ(collider->triangles(), mesh.triangles());
+        std::vector<std::uint32_t> top = mesh.GetTriangles(kRoadSurface);
+        const std::vector<std::uint32_t>& stripes = mesh.GetTriangles(kRoadStripes);
+        top.insert(top.end(), stripes.begin(), stripes.end());
+        EXPECT_EQ(collider->triangles(), top);
         for (int lane = 0; lane < 2; ++lane) {
             CurveBezier* curve = track->LaneCurve(lane);
             ASSERT_NE(curve, nullptr);

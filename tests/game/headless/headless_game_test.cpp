@@ -52,6 +52,28 @@ TEST_F(HeadlessGameTest, ASeededGameRunsFromTheBuildScreenToTheResults) {
     EXPECT_FALSE(engine::SettingsStore::Default().HasKey("hadTut"));
 }
 
+// Tracks that once stopped a car: a one-cell slope up straight after the start gate (the ball
+// slid back down faster than the driver moved it), a joint onto the finish gate (the ball
+// caught on the slab faces between the two roads), and tight right curves whose inner lane the
+// second car ran wide of and off the road, again after every respawn.
+TEST_F(HeadlessGameTest, SlopesJointsAndTightInnerLanesAreDrivenThrough) {
+    struct Case {
+        int width, height;
+        std::uint32_t seed;
+    };
+    for (const Case c : {Case{8, 3, 1003}, Case{12, 2, 1028}, Case{6, 2, 1049}, Case{4, 1, 1006}}) {
+        headless_game::Options options;
+        options.width = c.width;
+        options.height = c.height;
+        options.seed = c.seed;
+        const headless_game::Result result = headless_game::Play(options);
+        SCOPED_TRACE(result.track);
+        ASSERT_TRUE(result.built) << c.seed << ": " << result.error;
+        EXPECT_TRUE(result.bothFinished()) << c.seed;
+        EXPECT_EQ(result.respawns[0] + result.respawns[1], 0) << c.seed;
+    }
+}
+
 TEST(HeadlessGameSize, OnlyTheStartMenusSizesArePlayed) {
     struct Case {
         int width, height;

@@ -92,7 +92,9 @@ TEST_F(CarAITest, SpeedEasesUpAndDownEachPhysicsStepWithoutStoppingAtTheTarget) 
 }
 
 TEST_F(CarAITest, ChoosesThePointNearestTheNoseInsideTheRingAndCone) {
-    // The car stands at (-0.025, 0, 0) facing +z; its nose is 0.0225 ahead.
+    // The car stands at (-0.025, 0, 0) facing +z, its nose a little ahead; the cone is the
+    // driver's default (60 degrees) rather than the template's wider one.
+    car_->angleAbleLooking = 60.0f;
     const Vector3 c = car_->transform().position();
     const auto at = [&](float degrees, float distance) {
         const float r = degrees * 3.14159265f / 180.0f;

@@ -117,9 +117,10 @@ TEST_F(TemplatesTest, TheStartGateTemplateSpawnsBothCarsOnItsSlots) {
 
 TEST_F(TemplatesTest, CarsFromTheStartGateDriveOffAtEverySpeedWithoutDroppingBelowTheRoad) {
     // Lanes lie at road level, as the pieces' lane curves do; the car rides above them, and
-    // its nose-down pitch towards them must not push it under height 0 (a respawn).
+    // its nose-down pitch towards them must not push it under height 0 (a respawn). The gate
+    // stands where the game's lowest roads are: the grid is raised 0.02 above the ground.
     for (const float speed : {0.03f, 0.22f, 0.6f}) {
-        engine::GameObject& gate = engine::Instantiate(catalogue::StartGatePrefab(), nullptr, Vector3(speed - 0.5f, 0.0f, 1.0f),
+        engine::GameObject& gate = engine::Instantiate(catalogue::StartGatePrefab(), nullptr, Vector3(speed - 0.5f, 0.02f, 1.0f),
                                                        engine::Quaternion::identity());
         StartPoint* start = gate.GetComponentInChildren<StartPoint>();
         start->SpawnHasIdPlayer(0);
@@ -128,7 +129,7 @@ TEST_F(TemplatesTest, CarsFromTheStartGateDriveOffAtEverySpeedWithoutDroppingBel
         const Vector3 from = car->transform().position();
         const Vector3 ahead = car->transform().forward();
         std::vector<Vector3> lane;
-        for (int k = 1; k <= 200; ++k) lane.push_back(Vector3(from.x, 0.0f, from.z) + ahead * (0.011f * static_cast<float>(k)));
+        for (int k = 1; k <= 200; ++k) lane.push_back(Vector3(from.x, 0.02f, from.z) + ahead * (0.011f * static_cast<float>(k)));
         start->SetLineTargetPlayer(0, lane);
         car->speed = car->curspeed = speed;
         start->StartRace();
