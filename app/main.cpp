@@ -8,13 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "app/app_start.h"
 #include "app/screenshots.h"
 #include "engine/core/engine.h"
-#include "engine/render/renderer.h"
 #include "engine/audio/audio_system.h"
 #include "engine/platform/sdl_window.h"
 #include "engine/services/log.h"
-#include "engine/ui_draw/ui_renderer.h"
 #include "game/headless/headless_game.h"
 #include "game/saves/save_command.h"
 #include "game/scenes/scene_list.h"
@@ -30,7 +29,8 @@ constexpr const char* kUsage =
     "                                       --save stores the built track with the track saves and prints its id\n"
     "       gridracer --headless [--frames N] [--frame-time SECONDS]\n"
     "                                       run the game from its first scene without a window\n"
-    "       gridracer --screenshots DIR     render the menu, the look-test scene and interface offscreen into PNG files\n";
+    "       gridracer --screenshots DIR     render the menu, the game scene (building, racing, results) and the\n"
+    "                                       look-test scene and interface offscreen into PNG files\n";
 
 // Reads a positive number from argv[i + 1]; false when missing or not a number.
 template <typename T>
@@ -138,12 +138,9 @@ int main(int argc, char** argv) {
 
     engine::Engine engine({.headless = false});
     engine::SdlWindow window;
-    if (!window.Open("Grid Racer", 540, 960)) return 1;
-    engine.Module<engine::Renderer>();
-    engine.Module<engine::ui_draw::UiRenderer>();
+    if (!window.Open("Grid Racer", app_start::kWindowWidth, app_start::kWindowHeight)) return 1;
+    app_start::Begin(engine);
     // Only the window has sound: headless runs and screenshots stay silent.
     engine.Module<engine::AudioSystem>().OpenDevice();
-    // Scene 0 opens the menu straight away.
-    engine::SceneManager::LoadScene(0);
     return window.Run(engine);
 }

@@ -1,9 +1,14 @@
 #include "app/screenshots.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/camera/camera.h"
 #include "engine/core/engine.h"
@@ -17,6 +22,7 @@
 #include "engine/render/png_writer.h"
 #include "engine/render/primitives.h"
 #include "engine/render/renderer.h"
+#include "engine/services/settings_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -27,6 +33,7 @@
 #include "engine/ui/toggle.h"
 #include "engine/ui_draw/control_look.h"
 #include "engine/ui_draw/ui_renderer.h"
+#include "app/game_shots.h"
 #include "game/scenes/scene_list.h"
 #include "game/shell/game_utils.h"
 
@@ -227,6 +234,9 @@ bool WriteMenuShot(const std::string& path, int width, int height, bool colourPa
     return engine::png::Write(path, *target->ReadPixelsRGB24());
 }
 
+// Writes every picture into folder; the process exit code.
+int WriteAll(const std::string& folder);
+
 }  // namespace
 
 int WriteScreenshots(const std::string& folder) {
@@ -236,6 +246,24 @@ int WriteScreenshots(const std::string& folder) {
         std::cerr << "gridracer: cannot create " << folder << ": " << error.message() << "\n";
         return 1;
     }
+    // The pictures show a fresh install, whatever this user has stored, and store nothing in
+    // the user's own data folder; the tutorial counts as read so that it covers no view.
+    std::string pattern = (std::filesystem::temp_directory_path() / "gridracer-screenshots-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::cerr << "gridracer: cannot create a temporary data folder: " << std::strerror(errno) << "\n";
+        return 1;
+    }
+    const std::filesystem::path dataFolder = pattern;
+    setenv("GRIDRACER_DATA_DIR", dataFolder.c_str(), 1);
+    engine::SettingsStore::Default().SetInt("hadTut", 1);
+    const int code = WriteAll(folder);
+    std::filesystem::remove_all(dataFolder, error);
+    return code;
+}
+
+namespace {
+
+int WriteAll(const std::string& folder) {
     engine::OffscreenContext context;
     if (!context.Open()) {
         std::cerr << "gridracer: " << context.error() << "\n";
@@ -252,6 +280,17 @@ int WriteScreenshots(const std::string& folder) {
             return 1;
         }
         std::cout << path << "\n";
+    }
+
+    // The game scene while building, racing and showing the results, phone and desktop.
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{1280, 720}}) {
+        std::string error;
+        const std::vector<std::string> paths = game_shots::Write(folder, width, height, error);
+        if (paths.empty()) {
+            std::cerr << "gridracer: game scene at " << width << "x" << height << ": " << error << "\n";
+            return 1;
+        }
+        for (const std::string& path : paths) std::cout << path << "\n";
     }
 
     struct Shot {
@@ -298,5 +337,7 @@ int WriteScreenshots(const std::string& folder) {
     }
     return 0;
 }
+
+}  // namespace
 
 }  // namespace gridracer
