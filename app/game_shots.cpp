@@ -37,10 +37,13 @@ namespace game_shots {
 namespace {
 
 // A grid big enough to look like a game and small enough that the race ends soon.
-constexpr int kGridWidth = 6;
+constexpr int kGridWidth = 8;
 constexpr int kGridLevels = 1;
+// Places the gates and a stack so that the track runs down the middle of the view, clear of
+// the controls on both sides, and picks up the stack on the way.
+constexpr std::uint32_t kSceneSeed = 2;
 // Pieces applied before the build picture; the next one is held over its cell.
-constexpr int kPiecesBeforeShot = 3;
+constexpr int kPiecesBeforeShot = 2;
 // The controller glides on frame time: coarse frames bring it to rest in few drawn frames.
 constexpr float kBuildFrame = 1.0f / 15.0f;
 // Race frames of five physics steps each: the cars drive the same, far fewer pictures are
@@ -242,7 +245,7 @@ std::vector<std::string> Write(const std::filesystem::path& folder, int width, i
     app.SetCurrentY(kGridLevels);
     builder.Frame();
     scene_list::RegisterAll();
-    engine::Random::InitState(1);
+    engine::Random::InitState(kSceneSeed);
     engine::SceneManager::LoadScene(GameUtils::GameIndex);
     builder.Frame(2);
     engine::Camera* camera = engine::Camera::main();
