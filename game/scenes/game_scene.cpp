@@ -42,6 +42,7 @@
 #include "game/race/stack_increase_speed.h"
 #include "game/shell/load_other_scene.h"
 #include "game/shell/panel_tutorial.h"
+#include "game/saves/adapter_object.h"
 #include "game/saves/save_scene.h"
 #include "game/shell/game_utils.h"
 
@@ -285,7 +286,11 @@ GameObject& RaceInterface(GameObject& canvas, GameObject& cameraRig, ControlGame
     }
     pauseMenu.SetActive(false);
 
-    // The race start hands the player's car to the chase camera.
+    // The race start gathers the placed objects for a later record of the race,
+    control.collectPlacedObjects = [] {
+        if (AdapterObject* adapter = AdapterObject::Instance.Get()) adapter->GetListObject();
+    };
+    // and hands the player's car to the chase camera.
     engine::Ref<CameraFollow> follow(cameraRig.GetComponent<CameraFollow>());
     control.followCar = [follow](CarAI* car) {
         if (CameraFollow* live = follow.Get(); live && car) live->SetLookObject(&car->gameObject(), true);
