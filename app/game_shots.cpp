@@ -231,9 +231,7 @@ bool ReadGrid(Builder& builder, track_plan::Grid& plan) {
 
 }  // namespace
 
-std::vector<std::string> Write(const std::filesystem::path& folder, int width, int height, std::string& error) {
-    const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    std::vector<std::string> written;
+bool Take(int width, int height, const Keep& keep, std::string& error) {
     engine::Engine engine({.headless = false, .screenWidth = width, .screenHeight = height});
     engine.Module<engine::Renderer>();
     auto& interface = engine.Module<engine::ui_draw::UiRenderer>();
@@ -251,61 +249,57 @@ std::vector<std::string> Write(const std::filesystem::path& folder, int width, i
     engine::Camera* camera = engine::Camera::main();
     if (!GridBuild::Instance.Get() || !ItemBuild::Instance.Get() || !InventoryGame::Instance.Get() || !camera) {
         error = "the game scene did not come up";
-        return {};
+        return false;
     }
     auto target = std::make_shared<engine::RenderTexture>(width, height);
     engine::SetTargetTexture(*camera, target);
     interface.target = target;
 
-    // Draws one more frame and stores it.
+    // Draws one more frame and hands it over.
     auto shoot = [&](const std::string& view, float frameSeconds) {
         engine.Step(frameSeconds);
-        const std::string path = (folder / (view + "_" + size + ".png")).string();
-        if (!engine::png::Write(path, *target->ReadPixelsRGB24())) {
-            error = "cannot write " + path;
-            return false;
-        }
-        written.push_back(path);
-        return true;
+        if (keep(view, *target->ReadPixelsRGB24())) return true;
+        if (error.empty()) error = "the " + view + " picture was not kept";
+        return false;
     };
 
     track_plan::Grid grid;
-    if (!ReadGrid(builder, grid)) return {};
+    if (!ReadGrid(builder, grid)) return false;
     std::vector<track_plan::Placement> route;
     // A few seeds in case the first lays no track between the gates.
     for (std::uint32_t seed = 1; seed < 8 && route.empty(); ++seed) route = track_plan::Plan(grid, seed);
     if (route.size() <= static_cast<std::size_t>(kPiecesBeforeShot)) {
         error = "no track long enough fits between the gates";
-        return {};
+        return false;
     }
 
     // Building: the first piece comes through a re-roll of the supply, the others through the
     // offer each apply draws.
     if (builder.SlotOffering(route.front().piece) < 0) {
         builder.SteerNextOffer(route.front().piece);
-        if (!builder.Press("BtnRandom")) return {};
+        if (!builder.Press("BtnRandom")) return false;
         builder.Frame();
     }
     for (std::size_t n = 0; n < route.size(); ++n) {
-        if (!builder.Hold(route[n])) return {};
+        if (!builder.Hold(route[n])) return false;
         // The piece in hand over free cells shows the can-build look.
-        if (n == static_cast<std::size_t>(kPiecesBeforeShot) && !shoot("game_build", kBuildFrame)) return {};
-        if (!builder.Apply(n + 1 < route.size() ? route[n + 1].piece : -1)) return {};
+        if (n == static_cast<std::size_t>(kPiecesBeforeShot) && !shoot("game_build", kBuildFrame)) return false;
+        if (!builder.Apply(n + 1 < route.size() ? route[n + 1].piece : -1)) return false;
     }
 
     // The race, until the player's car arrived.
     StartPoint* start = StartPoint::Instance.Get();
     if (!start || !start->GetPlayers(0) || !start->GetPlayers(1)) {
         error = "the start gate has no cars";
-        return {};
+        return false;
     }
     CarAI* playerCar = start->GetPlayers(start->playerId);
-    if (!builder.Press("BtnStartRace")) return {};
+    if (!builder.Press("BtnStartRace")) return false;
     bool raceShot = false;
     bool arrived = false;
     for (float seconds = 0.0f; seconds < kRaceLimitSeconds && !arrived; seconds += kRaceFrame) {
         if (!raceShot && seconds >= kRaceShotSeconds) {
-            if (!shoot("game_race", kRaceFrame)) return {};
+            if (!shoot("game_race", kRaceFrame)) return false;
             raceShot = true;
             continue;
         }
@@ -317,12 +311,29 @@ std::vector<std::string> Write(const std::filesystem::path& folder, int width, i
     GameObject* results = GameObject::Find("ResultsPanel");
     if (!arrived || !results || !results->activeInHierarchy()) {
         error = "the player's car did not reach the finish within " + std::to_string(static_cast<int>(kRaceLimitSeconds)) + " s";
-        return {};
+        return false;
     }
     // The finish effect plays a moment over the track behind the panel.
     engine.StepFrames(5, kRaceFrame);
-    if (!shoot("game_results", kRaceFrame)) return {};
-    return written;
+    return shoot("game_results", kRaceFrame);
+}
+
+std::vector<std::string> Write(const std::filesystem::path& folder, int width, int height, std::string& error) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    std::vector<std::string> written;
+    const bool played = Take(
+        width, height,
+        [&](const std::string& view, const engine::Texture2D& picture) {
+            const std::string path = (folder / (view + "_" + size + ".png")).string();
+            if (!engine::png::Write(path, picture)) {
+                error = "cannot write " + path;
+                return false;
+            }
+            written.push_back(path);
+            return true;
+        },
+        error);
+    return played ? written : std::vector<std::string>{};
 }
 
 }  // namespace game_shots
