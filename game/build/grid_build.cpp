@@ -232,7 +232,12 @@ void GridBuild::SpawnStartAndEndPoint() {
     int b = Random::Range(0, 4);
     while (b == a) b = Random::Range(0, 4);
     const Vector3 ps = GetNearestPointOnGrid(RandomPoint(a));
-    const Vector3 pe = GetNearestPointOnGrid(RandomPoint(b));
+    Vector3 pe = GetNearestPointOnGrid(RandomPoint(b));
+    // Two neighbouring sides meet at a corner: the finish gate could land on the start gate's
+    // cell or right beside it, where no track can join them. Draw its place on that side again.
+    for (int attempt = 0; attempt < kGateRedraws && GatesTooClose(ps, pe); ++attempt) {
+        pe = GetNearestPointOnGrid(RandomPoint(b));
+    }
     SetCellHadObject(ps);
     SetCellHadObject(pe);
     if (startPoint) {
@@ -241,6 +246,12 @@ void GridBuild::SpawnStartAndEndPoint() {
         if (auto* gate = start.GetComponentInChildren<StartGate>()) gate->SpawnRandomPlayer();
     }
     if (endPoint) SpawnNearestPointOnGrid(*endPoint, pe, GateYaw(b));
+}
+
+bool GridBuild::GatesTooClose(const Vector3& start, const Vector3& finish) {
+    const float apart = size * 1.5f;
+    return std::fabs(start.y - finish.y) < high * 0.5f && std::fabs(start.x - finish.x) < apart &&
+           std::fabs(start.z - finish.z) < apart;
 }
 
 Vector3 GridBuild::RandomPoint(int side) const {

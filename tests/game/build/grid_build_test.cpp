@@ -180,6 +180,25 @@ TEST_F(GridBuildTest, NewGameGatesOnTwoSidesOneCellEachBelowTheTop) {
     }
 }
 
+TEST_F(GridBuildTest, GatesNeverShareOrTouchACornerCell) {
+    // On the smallest grid two neighbouring sides often meet at a corner; a finish gate on or
+    // beside the start gate's cell leaves no room for a track between them.
+    for (std::uint32_t seed = 1; seed <= 150; ++seed) {
+        SCOPED_TRACE(seed);
+        TearDown();
+        SetUp();
+        GridBuild& grid = GameScene(4, 1, seed);
+        engine::Transform* placed = grid.PlacedObjects();
+        ASSERT_EQ(placed->childCount(), 2u);
+        const Vector3 a = placed->GetChild(0)->position();
+        const Vector3 b = placed->GetChild(1)->position();
+        EXPECT_FALSE(GridBuild::GatesTooClose(a, b)) << a << " and " << b;
+        int taken = 0;
+        for (bool t : grid.hadObject) taken += t;
+        EXPECT_EQ(taken, 2);
+    }
+}
+
 TEST_F(GridBuildTest, LevelSelectionShowsHigherObjectsSeeThrough) {
     GridBuild& grid = GameScene(8, 3, 5);
     ItemBuild& controller = *ItemBuild::Instance.Get();
