@@ -15,7 +15,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
 #include "engine/input/input.h"
-#include "engine/platform/offscreen_context.h"
 #include "engine/render/camera_target.h"
 #include "engine/render/render_texture.h"
 #include "engine/services/settings_store.h"
@@ -25,6 +24,7 @@
 #include "game/build/grid_build.h"
 #include "game/shell/game_utils.h"
 #include "game/shell/panel_tutorial.h"
+#include "tests/app/shared_context.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -43,7 +43,8 @@ protected:
         folder_ = mkdtemp(pattern);
         setenv("GRIDRACER_DATA_DIR", folder_.c_str(), 1);
         engine::SettingsStore::ResetDefaultForTests();
-        ASSERT_TRUE(context_.Open(kWidth, kHeight)) << "needs an offscreen OpenGL context: " << context_.error();
+        std::string error;
+        ASSERT_TRUE(OpenSharedContext(kWidth, kHeight, error)) << "needs an offscreen OpenGL context: " << error;
         engine_ = std::make_unique<engine::Engine>(
             engine::EngineOptions{.headless = false, .screenWidth = kWidth, .screenHeight = kHeight});
         app_start::Begin(*engine_);
@@ -110,7 +111,6 @@ protected:
     }
 
     std::filesystem::path folder_;
-    engine::OffscreenContext context_;
     std::unique_ptr<engine::Engine> engine_;
 };
 

@@ -11,7 +11,6 @@
 
 #include "engine/camera/camera.h"
 #include "engine/core/game_object.h"
-#include "engine/platform/offscreen_context.h"
 #include "engine/render/texture2d.h"
 #include "engine/services/settings_store.h"
 #include "engine/ui/rect_transform.h"
@@ -19,6 +18,7 @@
 #include "game/build/item_build.h"
 #include "game/race/car_ai.h"
 #include "game/race/start_point.h"
+#include "tests/app/shared_context.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -38,7 +38,8 @@ protected:
         setenv("GRIDRACER_DATA_DIR", folder_.c_str(), 1);
         engine::SettingsStore::ResetDefaultForTests();
         engine::SettingsStore::Default().SetInt("hadTut", 1);
-        ASSERT_TRUE(context_.Open(kWidth, kHeight)) << "needs an offscreen OpenGL context: " << context_.error();
+        std::string error;
+        ASSERT_TRUE(OpenSharedContext(kWidth, kHeight, error)) << "needs an offscreen OpenGL context: " << error;
     }
     void TearDown() override {
         engine::SettingsStore::ResetDefaultForTests();
@@ -46,7 +47,6 @@ protected:
     }
 
     std::filesystem::path folder_;
-    engine::OffscreenContext context_;
 };
 
 Color At(const engine::Texture2D& picture, const Vector3& world) {
