@@ -142,8 +142,11 @@ void AddToGameScene(GameObject& gridObject, GameObject& canvasObject) {
         };
     }
 
+    // Left of the pause button in the top-right corner, and first on the canvas so the
+    // tutorial, pause menu and results panels cover it and take its clicks.
     GameObject& buttonObject = Child(canvasObject, "BtnSave");
-    Lay(buttonObject, {1.0f, 1.0f}, {1.0f, 1.0f}, {-30.0f, -60.0f}, {220.0f, 110.0f});
+    buttonObject.transform().SetAsFirstSibling();
+    Lay(buttonObject, {1.0f, 1.0f}, {1.0f, 1.0f}, {-190.0f, -40.0f}, {220.0f, 110.0f});
     buttonObject.AddComponent<ui::Image>().color = kSaveBlue;
     auto& button = buttonObject.AddComponent<ui::Button>();
     engine::Ref<SaveRaceTrack> ref(&save);
