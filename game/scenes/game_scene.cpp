@@ -405,7 +405,8 @@ void Build(engine::Scene&) {
     {
         auto& scaler = canvasObject.AddComponent<ui::CanvasScaler>();
         scaler.referenceResolution = Vector2(1080.0f, 1920.0f);
-        scaler.matchWidthOrHeight = 0.5f;
+        // The whole portrait layout stays on screen on any shape, a desktop window included.
+        scaler.matchMode = ui::ScreenMatchMode::Expand;
     }
     // Taps here may remove pieces: everything above the bottom control strip. It has no
     // graphic, so it takes no touches away from the 3D view.
