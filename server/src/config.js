@@ -20,12 +20,12 @@ const SETTINGS = {
   REDIS_URL: { key: 'redisUrl', def: '', text: true },
 };
 
-function parseSetting(name, spec, raw) {
-  if (raw === undefined || raw === '') return spec.def;
-  if (spec.text) return raw;
+function parseSetting(name, rule, raw) {
+  if (raw === undefined || raw === '') return rule.def;
+  if (rule.text) return raw;
   const v = Number(raw);
-  if (!Number.isFinite(v) || (spec.int && !Number.isInteger(v)) || v < spec.min || v > spec.max) {
-    throw new Error(`setting ${name}=${raw} is not ${spec.int ? 'a whole number' : 'a number'} in ${spec.min}..${spec.max}`);
+  if (!Number.isFinite(v) || (rule.int && !Number.isInteger(v)) || v < rule.min || v > rule.max) {
+    throw new Error(`setting ${name}=${raw} is not ${rule.int ? 'a whole number' : 'a number'} in ${rule.min}..${rule.max}`);
   }
   return v;
 }
@@ -33,8 +33,8 @@ function parseSetting(name, spec, raw) {
 // Settings from env, each overridable by a same-named key of `overrides` (tests pass these).
 function loadConfig(env = process.env, overrides = {}) {
   const cfg = {};
-  for (const [name, spec] of Object.entries(SETTINGS)) {
-    cfg[spec.key] = spec.key in overrides ? overrides[spec.key] : parseSetting(name, spec, env[name]);
+  for (const [name, rule] of Object.entries(SETTINGS)) {
+    cfg[rule.key] = rule.key in overrides ? overrides[rule.key] : parseSetting(name, rule, env[name]);
   }
   return cfg;
 }
