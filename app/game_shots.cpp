@@ -21,6 +21,7 @@
 #include "game/build/inventory_game.h"
 #include "game/build/item_build.h"
 #include "game/build/slot_item.h"
+#include "game/headless/track_builder.h"
 #include "game/headless/track_plan.h"
 #include "game/race/control_game_ui.h"
 #include "game/race/end_point.h"
@@ -54,188 +55,13 @@ constexpr float kRaceShotSeconds = 3.0f;
 // The race is given up after this much game time.
 constexpr float kRaceLimitSeconds = 240.0f;
 
-// Plays the build screen through its buttons, the way a player's taps reach them.
-class Builder {
-public:
-    Builder(engine::Engine& engine, std::string& error) : engine_(engine), error_(error) {}
-
-    void Frame(int count = 1) { engine_.StepFrames(count, kBuildFrame); }
-
-    bool Press(const std::string& name) {
-        GameObject* object = GameObject::Find(name);
-        auto* button = object ? object->GetComponent<engine::ui::Button>() : nullptr;
-        if (!button || !button->IsInteractable() || !object->activeInHierarchy()) return Fail("the button " + name + " cannot be pressed");
-        button->Press();
-        return true;
-    }
-
-    ItemBuild& controller() { return *ItemBuild::Instance.Get(); }
-    GridBuild& grid() { return *GridBuild::Instance.Get(); }
-    InventoryGame& supply() { return *InventoryGame::Instance.Get(); }
-
-    int SlotOffering(int piece) {
-        for (int slot = 0; slot < 3; ++slot) {
-            engine::Transform* child = supply().transform().GetChild(static_cast<std::size_t>(slot));
-            auto* item = child ? child->gameObject().GetComponent<SlotItem>() : nullptr;
-            if (item && item->idItem == piece) return slot;
-        }
-        return -1;
-    }
-
-    // Seeds the random source so that the supply's next draw of three offers piece in its
-    // group, as a player re-rolling until it comes would get it.
-    void SteerNextOffer(int piece) {
-        const int slot = piece < 2 ? 0 : (piece < 5 ? 1 : 2);
-        for (std::uint32_t seed = 1; seed < 100000; ++seed) {
-            engine::Random::InitState(seed + steer_);
-            const std::array<int, 3> draw{engine::Random::Range(0, 2), engine::Random::Range(2, 5), engine::Random::Range(5, 11)};
-            if (draw[static_cast<std::size_t>(slot)] == piece) {
-                engine::Random::InitState(seed + steer_);
-                steer_ += 7919;
-                return;
-            }
-        }
-    }
-
-    bool Settle() {
-        for (int n = 0; n < 1000; ++n) {
-            const bool there = Vector3::Distance(controller().transform().position(), controller().moveToPosition()) < 1e-6f;
-            const bool turned = engine::Quaternion::Angle(controller().transform().rotation(), controller().targetRotation) < 0.01f;
-            Frame();
-            if (there && turned) return true;
-        }
-        return Fail("the piece in hand never came to rest");
-    }
-
-    track_plan::Cell CellOf(const Vector3& p) {
-        const float half = grid().SizeXZ() * 0.5f;
-        const Vector3 o = grid().transform().position();
-        return {static_cast<int>(std::lround((p.x - (o.x - half)) / GridBuild::size)),
-                static_cast<int>(std::lround((p.z - (o.z - half)) / GridBuild::size)),
-                static_cast<int>(std::lround((p.y - o.y) / GridBuild::high))};
-    }
-    Vector3 PointOf(const track_plan::Cell& c) {
-        const float half = grid().SizeXZ() * 0.5f;
-        const Vector3 o = grid().transform().position();
-        return grid().GetNearestPointOnGrid(
-            Vector3(o.x - half + GridBuild::size * static_cast<float>(c.column), o.y + GridBuild::high * static_cast<float>(c.level),
-                    o.z - half + GridBuild::size * static_cast<float>(c.row)));
-    }
-
-    // The direction pad and level buttons, one cell at a time (the build camera looks along +z).
-    bool MoveTo(const track_plan::Cell& target) {
-        for (int guard = 0; guard < 200; ++guard) {
-            const track_plan::Cell at = CellOf(controller().transform().position());
-            if (at == target) return true;
-            bool pressed = false;
-            if (at.column < target.column) pressed = Press("BtnMoveRight");
-            else if (at.column > target.column) pressed = Press("BtnMoveLeft");
-            else if (at.row < target.row) pressed = Press("BtnMoveUp");
-            else if (at.row > target.row) pressed = Press("BtnMoveDown");
-            else if (at.level < target.level) pressed = Press("BtnLevelUp");
-            else pressed = Press("BtnLevelDown");
-            if (!pressed || !Settle()) return false;
-        }
-        return Fail("the piece in hand could not be brought to its cell");
-    }
-
-    bool TurnTo(int heading) {
-        const float yaw = 90.0f * static_cast<float>(heading);
-        for (int guard = 0; guard < 4; ++guard) {
-            const float now = controller().targetRotation.eulerAngles().y;
-            if (std::fabs(engine::Mathf::DeltaAngle(now, yaw)) < 1.0f) return Settle();
-            if (!Press("BtnTurnLeft")) return false;
-        }
-        return Settle();
-    }
-
-    // Takes the piece from the supply and holds it on its planned cell and heading.
-    bool Hold(const track_plan::Placement& step) {
-        const int slot = SlotOffering(step.piece);
-        if (slot < 0) return Fail("piece " + std::to_string(step.piece) + " is not on offer");
-        if (!Press("ItemSlot" + std::to_string(slot))) return false;
-        Frame();
-        if (!controller().isBuild()) return Fail("taking a piece from the supply started no placement");
-        if (!TurnTo(step.heading) || !MoveTo(step.origin)) return false;
-        Frame();
-        if (!controller().CheckAllCellIsEmpty()) return Fail("the planned cells are taken");
-        return true;
-    }
-
-    // Applies the piece in hand, with the supply's next offer steered toward nextPiece.
-    bool Apply(int nextPiece) {
-        if (nextPiece >= 0) SteerNextOffer(nextPiece);
-        const std::size_t before = grid().PlacedObjects()->childCount();
-        if (!Press("BtnApply")) return false;
-        Frame();
-        if (controller().isBuild() || grid().PlacedObjects()->childCount() != before + 1) return Fail("the apply button placed nothing");
-        return true;
-    }
-
-    bool Fail(const std::string& why) {
-        if (error_.empty()) error_ = why;
-        return false;
-    }
-
-private:
-    engine::Engine& engine_;
-    std::string& error_;
-    std::uint32_t steer_ = 0;
-};
-
-track_plan::Heading HeadingOf(const Vector3& forward) {
-    if (forward.z > 0.5f) return 0;
-    if (forward.x > 0.5f) return 1;
-    if (forward.z < -0.5f) return 2;
-    return 3;
-}
-
-track_plan::Cell Ahead(const track_plan::Cell& c, track_plan::Heading h) {
-    static constexpr int dx[4] = {0, 1, 0, -1};
-    static constexpr int dz[4] = {1, 0, -1, 0};
-    return {c.column + dx[h], c.row + dz[h], c.level};
-}
-
-// The grid as the track planner needs it: taken cells and the two gates.
-bool ReadGrid(Builder& builder, track_plan::Grid& plan) {
-    GridBuild& grid = builder.grid();
-    plan.width = static_cast<int>(std::lround(grid.SizeXZ() / GridBuild::size));
-    plan.levels = static_cast<int>(std::lround(grid.SizeY() / GridBuild::high));
-    plan.taken.assign(static_cast<std::size_t>(plan.width * plan.width * plan.levels), false);
-    for (int level = 0; level < plan.levels; ++level) {
-        for (int row = 0; row < plan.width; ++row) {
-            for (int column = 0; column < plan.width; ++column) {
-                const track_plan::Cell c{column, row, level};
-                const int n = grid.GetCellHasObject(builder.PointOf(c));
-                if (n >= 0 && grid.hadObject[static_cast<std::size_t>(n)]) plan.taken[static_cast<std::size_t>(plan.Index(c))] = true;
-            }
-        }
-    }
-    GameObject* start = nullptr;
-    GameObject* finish = nullptr;
-    engine::Transform* placed = grid.PlacedObjects();
-    for (std::size_t i = 0; i < placed->childCount(); ++i) {
-        GameObject& g = placed->GetChild(i)->gameObject();
-        if (g.name() == "StartGate") start = &g;
-        if (g.name() == "FinishGate") finish = &g;
-    }
-    if (!start || !finish) return builder.Fail("the new game has no start or finish gate");
-    // Both gates face out of the grid: the cars leave the start inwards and drive out through
-    // the finish.
-    plan.startHeading = (HeadingOf(start->transform().forward()) + 2) % 4;
-    plan.start = Ahead(builder.CellOf(start->transform().position()), plan.startHeading);
-    plan.finish = builder.CellOf(finish->transform().position());
-    plan.finishHeading = HeadingOf(finish->transform().forward());
-    return true;
-}
-
 }  // namespace
 
 bool Take(int width, int height, const Keep& keep, std::string& error) {
     engine::Engine engine({.headless = false, .screenWidth = width, .screenHeight = height});
     engine.Module<engine::Renderer>();
     auto& interface = engine.Module<engine::ui_draw::UiRenderer>();
-    Builder builder(engine, error);
+    TrackBuilder builder(engine, error, kBuildFrame);
 
     // The menu's choice of grid, then a new offline game.
     GameManager& app = GameObject::Create("GameManager").AddComponent<GameManager>();
@@ -264,7 +90,7 @@ bool Take(int width, int height, const Keep& keep, std::string& error) {
     };
 
     track_plan::Grid grid;
-    if (!ReadGrid(builder, grid)) return false;
+    if (!builder.ReadGrid(grid)) return false;
     std::vector<track_plan::Placement> route;
     // A few seeds in case the first lays no track between the gates.
     for (std::uint32_t seed = 1; seed < 8 && route.empty(); ++seed) route = track_plan::Plan(grid, seed);
@@ -275,11 +101,7 @@ bool Take(int width, int height, const Keep& keep, std::string& error) {
 
     // Building: the first piece comes through a re-roll of the supply, the others through the
     // offer each apply draws.
-    if (builder.SlotOffering(route.front().piece) < 0) {
-        builder.SteerNextOffer(route.front().piece);
-        if (!builder.Press("BtnRandom")) return false;
-        builder.Frame();
-    }
+    if (!builder.OfferFirst(route.front().piece)) return false;
     for (std::size_t n = 0; n < route.size(); ++n) {
         if (!builder.Hold(route[n])) return false;
         // The piece in hand over free cells shows the can-build look.

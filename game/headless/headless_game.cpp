@@ -16,6 +16,7 @@
 #include "game/build/inventory_game.h"
 #include "game/build/item_build.h"
 #include "game/build/slot_item.h"
+#include "game/headless/track_builder.h"
 #include "game/headless/track_plan.h"
 #include "game/race/car_ai.h"
 #include "game/race/end_point.h"
@@ -37,184 +38,6 @@ constexpr float kBuildFrame = 1.0f / 30.0f;
 constexpr float kRaceFrame = 0.02f;
 // A car moves at most 0.6 units per second: a longer jump in one step is a respawn.
 constexpr float kRespawnJump = 0.05f;
-
-// Plays the build screen through its buttons. Every operation answers false with a reason
-// when the screen does not let it happen.
-class Player {
-public:
-    Player(engine::Engine& engine, std::string& error) : engine_(engine), error_(error) {}
-
-    void Frame(int count = 1) { engine_.StepFrames(count, kBuildFrame); }
-
-    bool Press(const std::string& name) {
-        GameObject* object = GameObject::Find(name);
-        auto* button = object ? object->GetComponent<engine::ui::Button>() : nullptr;
-        if (!button || !button->IsInteractable() || !object->activeInHierarchy()) return Fail("button " + name + " cannot be pressed");
-        button->Press();
-        return true;
-    }
-
-    ItemBuild& controller() { return *ItemBuild::Instance.Get(); }
-    GridBuild& grid() { return *GridBuild::Instance.Get(); }
-    InventoryGame& supply() { return *InventoryGame::Instance.Get(); }
-
-    int SlotOffering(int piece) {
-        for (int slot = 0; slot < 3; ++slot) {
-            engine::Transform* child = supply().transform().GetChild(static_cast<std::size_t>(slot));
-            auto* item = child ? child->gameObject().GetComponent<SlotItem>() : nullptr;
-            if (item && item->idItem == piece) return slot;
-        }
-        return -1;
-    }
-
-    // Seeds the random source so that the supply's next draw of three offers piece in its
-    // group: the dice as this player chooses them.
-    void SteerNextOffer(int piece) {
-        const int slot = piece < 2 ? 0 : (piece < 5 ? 1 : 2);
-        for (std::uint32_t seed = 1; seed < 100000; ++seed) {
-            engine::Random::InitState(seed + steer_);
-            const std::array<int, 3> draw{engine::Random::Range(0, 2), engine::Random::Range(2, 5), engine::Random::Range(5, 11)};
-            if (draw[static_cast<std::size_t>(slot)] == piece) {
-                engine::Random::InitState(seed + steer_);
-                steer_ += 7919;
-                return;
-            }
-        }
-    }
-
-    bool Settle() {
-        for (int n = 0; n < 2000; ++n) {
-            const bool there = Vector3::Distance(controller().transform().position(), controller().moveToPosition()) < 1e-6f;
-            const bool turned = engine::Quaternion::Angle(controller().transform().rotation(), controller().targetRotation) < 0.01f;
-            Frame();
-            if (there && turned) return true;
-        }
-        return Fail("the piece never came to rest");
-    }
-
-    track_plan::Cell CellOf(const Vector3& p) {
-        const float half = grid().SizeXZ() * 0.5f;
-        const Vector3 o = grid().transform().position();
-        return {static_cast<int>(std::lround((p.x - (o.x - half)) / GridBuild::size)),
-                static_cast<int>(std::lround((p.z - (o.z - half)) / GridBuild::size)),
-                static_cast<int>(std::lround((p.y - o.y) / GridBuild::high))};
-    }
-    Vector3 PointOf(const track_plan::Cell& c) {
-        const float half = grid().SizeXZ() * 0.5f;
-        const Vector3 o = grid().transform().position();
-        return grid().GetNearestPointOnGrid(
-            Vector3(o.x - half + GridBuild::size * static_cast<float>(c.column), o.y + GridBuild::high * static_cast<float>(c.level),
-                    o.z - half + GridBuild::size * static_cast<float>(c.row)));
-    }
-
-    // The direction pad and level buttons, one cell at a time (the camera looks along +z).
-    bool MoveTo(const track_plan::Cell& target) {
-        for (int guard = 0; guard < 200; ++guard) {
-            const track_plan::Cell at = CellOf(controller().transform().position());
-            if (at == target) return true;
-            bool pressed = false;
-            if (at.column < target.column) pressed = Press("BtnMoveRight");
-            else if (at.column > target.column) pressed = Press("BtnMoveLeft");
-            else if (at.row < target.row) pressed = Press("BtnMoveUp");
-            else if (at.row > target.row) pressed = Press("BtnMoveDown");
-            else if (at.level < target.level) pressed = Press("BtnLevelUp");
-            else pressed = Press("BtnLevelDown");
-            if (!pressed || !Settle()) return false;
-        }
-        return Fail("the piece could not be moved to its cell");
-    }
-
-    bool TurnTo(int heading) {
-        const float yaw = 90.0f * static_cast<float>(heading);
-        for (int guard = 0; guard < 4; ++guard) {
-            const float now = controller().targetRotation.eulerAngles().y;
-            if (std::fabs(engine::Mathf::DeltaAngle(now, yaw)) < 1.0f) return Settle();
-            if (!Press("BtnTurnLeft")) return false;
-        }
-        return Settle();
-    }
-
-    bool Fail(const std::string& why) {
-        if (error_.empty()) error_ = why;
-        return false;
-    }
-
-private:
-    engine::Engine& engine_;
-    std::string& error_;
-    std::uint32_t steer_ = 0;
-};
-
-track_plan::Heading HeadingOf(const Vector3& forward) {
-    if (forward.z > 0.5f) return 0;
-    if (forward.x > 0.5f) return 1;
-    if (forward.z < -0.5f) return 2;
-    return 3;
-}
-
-track_plan::Cell Step(const track_plan::Cell& c, track_plan::Heading h) {
-    static constexpr int dx[4] = {0, 1, 0, -1};
-    static constexpr int dz[4] = {1, 0, -1, 0};
-    return {c.column + dx[h], c.row + dz[h], c.level};
-}
-
-// The grid as the planner sees it: taken cells and the two gates.
-bool ReadGrid(Player& player, track_plan::Grid& plan, std::string& error) {
-    GridBuild& grid = player.grid();
-    plan.width = static_cast<int>(std::lround(grid.SizeXZ() / GridBuild::size));
-    plan.levels = static_cast<int>(std::lround(grid.SizeY() / GridBuild::high));
-    plan.taken.assign(static_cast<std::size_t>(plan.width * plan.width * plan.levels), false);
-    for (int level = 0; level < plan.levels; ++level) {
-        for (int row = 0; row < plan.width; ++row) {
-            for (int column = 0; column < plan.width; ++column) {
-                const track_plan::Cell c{column, row, level};
-                const int n = grid.GetCellHasObject(player.PointOf(c));
-                if (n >= 0 && grid.hadObject[static_cast<std::size_t>(n)]) plan.taken[static_cast<std::size_t>(plan.Index(c))] = true;
-            }
-        }
-    }
-    GameObject* start = nullptr;
-    GameObject* finish = nullptr;
-    engine::Transform* placed = grid.PlacedObjects();
-    for (std::size_t i = 0; i < placed->childCount(); ++i) {
-        GameObject& g = placed->GetChild(i)->gameObject();
-        if (g.name() == "StartGate") start = &g;
-        if (g.name() == "FinishGate") finish = &g;
-    }
-    if (!start || !finish) {
-        error = "the new game has no start or finish gate";
-        return false;
-    }
-    // Both gates face out of the grid: the cars leave the start inwards and drive out
-    // through the finish.
-    const track_plan::Heading out = HeadingOf(start->transform().forward());
-    plan.startHeading = (out + 2) % 4;
-    plan.start = Step(player.CellOf(start->transform().position()), plan.startHeading);
-    plan.finish = player.CellOf(finish->transform().position());
-    plan.finishHeading = HeadingOf(finish->transform().forward());
-    return true;
-}
-
-// Takes the piece from the supply, brings it to its cell and heading, and applies it; the
-// next offer is steered toward the piece after it.
-bool Place(Player& player, const track_plan::Placement& step, int nextPiece) {
-    const int slot = player.SlotOffering(step.piece);
-    if (slot < 0) return player.Fail("piece " + std::to_string(step.piece) + " is not on offer");
-    if (!player.Press("ItemSlot" + std::to_string(slot))) return false;
-    player.Frame();
-    if (!player.controller().isBuild()) return player.Fail("taking a piece from the supply started no placement");
-    if (!player.TurnTo(step.heading) || !player.MoveTo(step.origin)) return false;
-    player.Frame();
-    if (!player.controller().CheckAllCellIsEmpty()) return player.Fail("the planned cells are not free");
-    if (nextPiece >= 0) player.SteerNextOffer(nextPiece);
-    const std::size_t before = player.grid().PlacedObjects()->childCount();
-    if (!player.Press("BtnApply")) return false;
-    player.Frame();
-    if (player.controller().isBuild() || player.grid().PlacedObjects()->childCount() != before + 1) {
-        return player.Fail("apply placed nothing");
-    }
-    return true;
-}
 
 void CollectTexts(const engine::Transform& node, std::vector<std::string>& out) {
     const GameObject& object = node.gameObject();
@@ -238,7 +61,7 @@ Result Play(const Options& options) {
         return result;
     }
     auto engine = std::make_unique<engine::Engine>();
-    Player player(*engine, result.error);
+    TrackBuilder player(*engine, result.error, kBuildFrame);
 
     // The menu's app state with the chosen size, then the game scene.
     GameManager& app = GameObject::Create("GameManager").AddComponent<GameManager>();
@@ -255,7 +78,7 @@ Result Play(const Options& options) {
     }
 
     track_plan::Grid grid;
-    if (!ReadGrid(player, grid, result.error)) return result;
+    if (!player.ReadGrid(grid)) return result;
     const std::vector<track_plan::Placement> route = track_plan::Plan(grid, options.seed);
     if (route.empty()) {
         result.error = "no track fits between the gates";
@@ -264,14 +87,10 @@ Result Play(const Options& options) {
 
     // The first piece through a re-roll of the supply, the others through the offer each
     // apply draws.
-    if (player.SlotOffering(route.front().piece) < 0) {
-        player.SteerNextOffer(route.front().piece);
-        if (!player.Press("BtnRandom")) return result;
-        player.Frame();
-    }
+    if (!player.OfferFirst(route.front().piece)) return result;
     for (std::size_t n = 0; n < route.size(); ++n) {
         const int next = n + 1 < route.size() ? route[n + 1].piece : -1;
-        if (!Place(player, route[n], next)) return result;
+        if (!player.Hold(route[n]) || !player.Apply(next)) return result;
         ++result.pieces;
         const track_plan::Placement& p = route[n];
         result.track += (n ? " " : "") + std::to_string(p.piece) + "@" + std::to_string(p.origin.column) + "," + std::to_string(p.origin.row) +
