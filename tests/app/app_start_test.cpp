@@ -25,6 +25,7 @@
 #include "game/shell/game_utils.h"
 #include "game/shell/panel_tutorial.h"
 #include "tests/app/shared_context.h"
+#include "tests/support/temp_data_folder.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -39,10 +40,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class AppStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/gridracer-app-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        setenv("GRIDRACER_DATA_DIR", folder_.c_str(), 1);
-        engine::SettingsStore::ResetDefaultForTests();
+        folder_ = std::make_unique<TempDataFolder>("app");
         std::string error;
         ASSERT_TRUE(OpenSharedContext(kWidth, kHeight, error)) << "needs an offscreen OpenGL context: " << error;
         engine_ = std::make_unique<engine::Engine>(
@@ -51,8 +49,7 @@ protected:
     }
     void TearDown() override {
         engine_.reset();
-        engine::SettingsStore::ResetDefaultForTests();
-        std::filesystem::remove_all(folder_);
+        folder_.reset();
     }
 
     static constexpr int kWidth = app_start::kWindowWidth;
@@ -110,7 +107,7 @@ protected:
         return picture.GetPixel(static_cast<int>(r.xMin() + 0.08f * r.width), static_cast<int>(r.center().y));
     }
 
-    std::filesystem::path folder_;
+    std::unique_ptr<TempDataFolder> folder_;
     std::unique_ptr<engine::Engine> engine_;
 };
 

@@ -1,5 +1,6 @@
 #include "app/game_shots.h"
 
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "game/race/car_ai.h"
 #include "game/race/start_point.h"
 #include "tests/app/shared_context.h"
+#include "tests/support/temp_data_folder.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -33,20 +35,16 @@ constexpr int kWidth = 540, kHeight = 960;
 class GameShotsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/gridracer-shots-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        setenv("GRIDRACER_DATA_DIR", folder_.c_str(), 1);
-        engine::SettingsStore::ResetDefaultForTests();
+        folder_ = std::make_unique<TempDataFolder>("shots");
         engine::SettingsStore::Default().SetInt("hadTut", 1);
         std::string error;
         ASSERT_TRUE(OpenSharedContext(kWidth, kHeight, error)) << "needs an offscreen OpenGL context: " << error;
     }
     void TearDown() override {
-        engine::SettingsStore::ResetDefaultForTests();
-        std::filesystem::remove_all(folder_);
+        folder_.reset();
     }
 
-    std::filesystem::path folder_;
+    std::unique_ptr<TempDataFolder> folder_;
 };
 
 Color At(const engine::Texture2D& picture, const Vector3& world) {

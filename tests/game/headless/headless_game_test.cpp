@@ -1,27 +1,25 @@
 #include "game/headless/headless_game.h"
 
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "engine/services/settings_store.h"
+#include "tests/support/temp_data_folder.h"
 
 namespace {
 
 class HeadlessGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/gridracer-headless-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        setenv("GRIDRACER_DATA_DIR", folder_.c_str(), 1);
-        engine::SettingsStore::ResetDefaultForTests();
+        folder_ = std::make_unique<TempDataFolder>("headless");
     }
     void TearDown() override {
-        engine::SettingsStore::ResetDefaultForTests();
-        std::filesystem::remove_all(folder_);
+        folder_.reset();
     }
-    std::filesystem::path folder_;
+    std::unique_ptr<TempDataFolder> folder_;
 };
 
 // One seeded game from the new game to the results panel: the track laid through the build

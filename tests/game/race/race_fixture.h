@@ -28,6 +28,7 @@
 #include "game/race/car_prefab.h"
 #include "game/race/start_point.h"
 #include "game/shell/game_manager.h"
+#include "tests/support/temp_data_folder.h"
 
 namespace race_test {
 
@@ -39,18 +40,14 @@ protected:
     static constexpr float kFrame = 0.02f;
 
     void SetUp() override {
-        char pattern[] = "/tmp/gridracer-race-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        setenv("GRIDRACER_DATA_DIR", folder_.c_str(), 1);
-        engine::SettingsStore::ResetDefaultForTests();
+        folder_ = std::make_unique<TempDataFolder>("race");
         engine_ = std::make_unique<engine::Engine>();
         app_ = &engine::GameObject::Create("GameManager").AddComponent<GameManager>();
         floor_ = &Box("Floor", "Untagged", {0.0f, -0.05f, 0.0f}, {4.0f, 0.1f, 4.0f});
     }
     void TearDown() override {
         engine_.reset();
-        engine::SettingsStore::ResetDefaultForTests();
-        std::filesystem::remove_all(folder_);
+        folder_.reset();
     }
 
     // One frame of kFrame seconds: exactly one physics step.
@@ -182,7 +179,7 @@ protected:
         return finish;
     }
 
-    std::filesystem::path folder_;
+    std::unique_ptr<TempDataFolder> folder_;
     std::unique_ptr<engine::Engine> engine_;
     GameManager* app_ = nullptr;
     engine::GameObject* floor_ = nullptr;

@@ -24,6 +24,7 @@
 #include "game/scenes/game_scene.h"
 #include "game/shell/game_manager.h"
 #include "game/shell/game_utils.h"
+#include "tests/support/temp_data_folder.h"
 
 // A fresh engine and user data folder per test, the race behaviour on the templates, and a
 // save clock standing at 12/22/2026 20:10:05.
@@ -32,10 +33,7 @@ protected:
     static constexpr save_time::DateTime kNow{2026, 12, 22, 20, 10, 5};
 
     void SetUp() override {
-        char pattern[] = "/tmp/gridracer-saves-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        setenv("GRIDRACER_DATA_DIR", folder_.c_str(), 1);
-        engine::SettingsStore::ResetDefaultForTests();
+        folder_ = std::make_unique<TempDataFolder>("saves");
         save_time::SetClockForTests([] { return kNow; });
         race::InstallTemplateHooks();
         engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.headless = headless_});
@@ -43,8 +41,7 @@ protected:
     void TearDown() override {
         engine_.reset();
         save_time::SetClockForTests({});
-        engine::SettingsStore::ResetDefaultForTests();
-        std::filesystem::remove_all(folder_);
+        folder_.reset();
     }
 
     void Frame(int count = 1) { engine_->StepFrames(count, 1.0f / 60.0f); }
@@ -79,6 +76,6 @@ protected:
     SaveRaceTrack& save() { return *SaveRaceTrack::instance.Get(); }
 
     bool headless_ = true;
-    std::filesystem::path folder_;
+    std::unique_ptr<TempDataFolder> folder_;
     std::unique_ptr<engine::Engine> engine_;
 };

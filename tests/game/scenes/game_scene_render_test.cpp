@@ -23,6 +23,7 @@
 #include "game/shell/game_manager.h"
 #include "game/shell/game_utils.h"
 #include "tests/game/scenes/build_player.h"
+#include "tests/support/temp_data_folder.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -37,10 +38,7 @@ constexpr int kWidth = 540, kHeight = 960;
 class GameSceneRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/gridracer-render-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        setenv("GRIDRACER_DATA_DIR", folder_.c_str(), 1);
-        engine::SettingsStore::ResetDefaultForTests();
+        folder_ = std::make_unique<TempDataFolder>("render");
         // The tutorial was read in an earlier game: nothing covers the build screen.
         engine::SettingsStore::Default().SetInt("hadTut", 1);
         ASSERT_TRUE(context_.Open(kWidth, kHeight)) << "needs an offscreen OpenGL context: " << context_.error();
@@ -49,8 +47,7 @@ protected:
     }
     void TearDown() override {
         engine_.reset();
-        engine::SettingsStore::ResetDefaultForTests();
-        std::filesystem::remove_all(folder_);
+        folder_.reset();
     }
 
     void OpenGame(int width, int levels, std::uint32_t seed) {
@@ -79,7 +76,7 @@ protected:
         return picture.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
     }
 
-    std::filesystem::path folder_;
+    std::unique_ptr<TempDataFolder> folder_;
     engine::OffscreenContext context_;
     std::unique_ptr<engine::Engine> engine_;
     engine::Camera* camera_ = nullptr;

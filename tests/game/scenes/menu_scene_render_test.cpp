@@ -19,6 +19,7 @@
 #include "game/scenes/scene_list.h"
 #include "game/scenes/scene_widgets.h"
 #include "game/shell/game_utils.h"
+#include "tests/support/temp_data_folder.h"
 
 using engine::Color;
 
@@ -33,10 +34,7 @@ struct Screen {
 class MenuSceneRenderTest : public ::testing::TestWithParam<Screen> {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/gridracer-menu-render-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        setenv("GRIDRACER_DATA_DIR", folder_.c_str(), 1);
-        engine::SettingsStore::ResetDefaultForTests();
+        folder_ = std::make_unique<TempDataFolder>("menu-render");
         const Screen screen = GetParam();
         ASSERT_TRUE(context_.Open(screen.width, screen.height)) << "needs an offscreen OpenGL context: " << context_.error();
         engine_ = std::make_unique<engine::Engine>(
@@ -57,8 +55,7 @@ protected:
     }
     void TearDown() override {
         engine_.reset();
-        engine::SettingsStore::ResetDefaultForTests();
-        std::filesystem::remove_all(folder_);
+        folder_.reset();
     }
 
     // The colour at a point of a named element, as drawn: u and v are shares of its width and
@@ -77,7 +74,7 @@ protected:
         EXPECT_NEAR(seen.b, expected.b, tolerance) << what;
     }
 
-    std::filesystem::path folder_;
+    std::unique_ptr<TempDataFolder> folder_;
     engine::OffscreenContext context_;
     std::unique_ptr<engine::Engine> engine_;
     std::shared_ptr<engine::RenderTexture> target_;

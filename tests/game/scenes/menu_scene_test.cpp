@@ -28,6 +28,7 @@
 #include "game/shell/game_manager.h"
 #include "game/shell/game_utils.h"
 #include "game/ui/scroll_control.h"
+#include "tests/support/temp_data_folder.h"
 
 using engine::GameObject;
 using engine::Vector2;
@@ -40,17 +41,13 @@ constexpr float kFrame = 1.0f / 60.0f;
 class MenuSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/gridracer-menu-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        setenv("GRIDRACER_DATA_DIR", folder_.c_str(), 1);
-        engine::SettingsStore::ResetDefaultForTests();
+        folder_ = std::make_unique<TempDataFolder>("menu");
         engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.headless = true, .screenWidth = 1080, .screenHeight = 1920});
         scene_list::RegisterAll();
     }
     void TearDown() override {
         engine_.reset();
-        engine::SettingsStore::ResetDefaultForTests();
-        std::filesystem::remove_all(folder_);
+        folder_.reset();
     }
 
     void Frames(int count = 1) { engine_->StepFrames(count, kFrame); }
@@ -110,7 +107,7 @@ protected:
         Press(engine::KeyCode::Return);
     }
 
-    std::filesystem::path folder_;
+    std::unique_ptr<TempDataFolder> folder_;
     std::unique_ptr<engine::Engine> engine_;
 };
 

@@ -20,6 +20,7 @@
 #include "game/scenes/scene_list.h"
 #include "game/scenes/scene_widgets.h"
 #include "game/shell/game_utils.h"
+#include "tests/support/temp_data_folder.h"
 
 using engine::Color;
 namespace palette = scene_widgets::palette;
@@ -39,10 +40,7 @@ protected:
     void SetUp() override {
         width_ = GetParam().width;
         height_ = GetParam().height;
-        char pattern[] = "/tmp/gridracer-scenes34-render-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        setenv("GRIDRACER_DATA_DIR", folder_.c_str(), 1);
-        engine::SettingsStore::ResetDefaultForTests();
+        folder_ = std::make_unique<TempDataFolder>("scenes34-render");
         ASSERT_TRUE(context_.Open(width_, height_)) << "needs an offscreen OpenGL context: " << context_.error();
         engine_ = std::make_unique<engine::Engine>(
             engine::EngineOptions{.headless = false, .screenWidth = width_, .screenHeight = height_});
@@ -52,8 +50,7 @@ protected:
     }
     void TearDown() override {
         engine_.reset();
-        engine::SettingsStore::ResetDefaultForTests();
-        std::filesystem::remove_all(folder_);
+        folder_.reset();
     }
 
     void Render(int scene) {
@@ -98,7 +95,7 @@ protected:
 
     int width_ = 0;
     int height_ = 0;
-    std::filesystem::path folder_;
+    std::unique_ptr<TempDataFolder> folder_;
     engine::OffscreenContext context_;
     std::unique_ptr<engine::Engine> engine_;
     engine::ui_draw::UiRenderer* interface_ = nullptr;

@@ -22,6 +22,7 @@
 #include "engine/ui/toggle.h"
 #include "game/scenes/scene_list.h"
 #include "game/shell/game_utils.h"
+#include "tests/support/temp_data_folder.h"
 
 using engine::GameObject;
 using engine::Vector2;
@@ -34,17 +35,13 @@ constexpr float kFrame = 1.0f / 60.0f;
 class ReplayOnlineSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/gridracer-scenes34-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        setenv("GRIDRACER_DATA_DIR", folder_.c_str(), 1);
-        engine::SettingsStore::ResetDefaultForTests();
+        folder_ = std::make_unique<TempDataFolder>("scenes34");
         engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.headless = true, .screenWidth = 1080, .screenHeight = 1920});
         scene_list::RegisterAll();
     }
     void TearDown() override {
         engine_.reset();
-        engine::SettingsStore::ResetDefaultForTests();
-        std::filesystem::remove_all(folder_);
+        folder_.reset();
     }
 
     void Frames(int count = 1) { engine_->StepFrames(count, kFrame); }
@@ -112,7 +109,7 @@ protected:
         EXPECT_EQ(Named("Objects").transform().childCount(), 0u);
     }
 
-    std::filesystem::path folder_;
+    std::unique_ptr<TempDataFolder> folder_;
     std::unique_ptr<engine::Engine> engine_;
 };
 
