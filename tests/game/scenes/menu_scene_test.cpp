@@ -28,36 +28,17 @@
 #include "game/shell/game_manager.h"
 #include "game/shell/game_utils.h"
 #include "game/ui/scroll_control.h"
-#include "tests/support/temp_data_folder.h"
+#include "tests/game/scenes/app_scenes_fixture.h"
 
 using engine::GameObject;
 using engine::Vector2;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-// The app's scenes on a headless phone-sized engine, with a user data folder of its own.
-class MenuSceneTest : public ::testing::Test {
+// The menu and its neighbours, with the waits and typing the menu's editors need.
+class MenuSceneTest : public AppScenesTest {
 protected:
-    void SetUp() override {
-        folder_ = std::make_unique<TempDataFolder>("menu");
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.headless = true, .screenWidth = 1080, .screenHeight = 1920});
-        scene_list::RegisterAll();
-    }
-    void TearDown() override {
-        engine_.reset();
-        folder_.reset();
-    }
-
-    void Frames(int count = 1) { engine_->StepFrames(count, kFrame); }
-    int ActiveScene() { return engine::SceneManager::GetActiveScene().buildIndex(); }
-
-    void Open(int scene) {
-        engine::SceneManager::LoadScene(scene);
-        Frames(2);
-        ASSERT_EQ(ActiveScene(), scene);
-    }
+    MenuSceneTest() : AppScenesTest("menu") {}
 
     // Steps frames until the given scene runs; the load is prepared on the engine's background
     // loader, so this waits in real time too. False if it has not after ten seconds.
@@ -68,28 +49,6 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return ActiveScene() == scene;
-    }
-
-    static GameObject& Named(const std::string& name) {
-        GameObject* object = GameObject::Find(name);
-        if (!object) throw std::runtime_error("no object named " + name);
-        return *object;
-    }
-    template <typename T>
-    static T& Part(const std::string& name) {
-        T* part = Named(name).GetComponent<T>();
-        if (!part) throw std::runtime_error(name + " lacks the expected component");
-        return *part;
-    }
-
-    // A finger tap where the element shows on screen, routed by the event system.
-    void Tap(const std::string& name) {
-        const Vector2 centre = Part<engine::ui::RectTransform>(name).rect().center();
-        ASSERT_EQ(engine::ui::EventSystem::current().RaycastTopmost(centre), &Named(name)) << name << " is covered";
-        engine::Input::InjectTouch(3, engine::TouchPhase::Began, centre);
-        Frames();
-        engine::Input::InjectTouch(3, engine::TouchPhase::Ended, centre);
-        Frames();
     }
 
     void Press(engine::KeyCode key) {
@@ -106,9 +65,6 @@ protected:
         for (char digit : digits) Press(static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::Alpha0) + (digit - '0')));
         Press(engine::KeyCode::Return);
     }
-
-    std::unique_ptr<TempDataFolder> folder_;
-    std::unique_ptr<engine::Engine> engine_;
 };
 
 TEST_F(MenuSceneTest, TheFirstSceneOpensTheMenu) {

@@ -22,61 +22,20 @@
 #include "engine/ui/toggle.h"
 #include "game/scenes/scene_list.h"
 #include "game/shell/game_utils.h"
-#include "tests/support/temp_data_folder.h"
+#include "tests/game/scenes/app_scenes_fixture.h"
 
 using engine::GameObject;
 using engine::Vector2;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-// The replay and online game scenes on a headless phone-sized engine.
-class ReplayOnlineSceneTest : public ::testing::Test {
+// The replay and online game scenes.
+class ReplayOnlineSceneTest : public AppScenesTest {
 protected:
-    void SetUp() override {
-        folder_ = std::make_unique<TempDataFolder>("scenes34");
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.headless = true, .screenWidth = 1080, .screenHeight = 1920});
-        scene_list::RegisterAll();
-    }
-    void TearDown() override {
-        engine_.reset();
-        folder_.reset();
-    }
-
-    void Frames(int count = 1) { engine_->StepFrames(count, kFrame); }
-    int ActiveScene() { return engine::SceneManager::GetActiveScene().buildIndex(); }
-
-    void Open(int scene) {
-        engine::SceneManager::LoadScene(scene);
-        Frames(2);
-        ASSERT_EQ(ActiveScene(), scene);
-    }
-
-    static GameObject& Named(const std::string& name) {
-        GameObject* object = GameObject::Find(name);
-        if (!object) throw std::runtime_error("no shown object named " + name);
-        return *object;
-    }
-    template <typename T>
-    static T& Part(const std::string& name) {
-        T* part = Named(name).GetComponent<T>();
-        if (!part) throw std::runtime_error(name + " lacks the expected component");
-        return *part;
-    }
+    ReplayOnlineSceneTest() : AppScenesTest("scenes34") {}
 
     // The element's rectangle on screen, in pixels.
     static engine::Rect ScreenRect(const std::string& name) { return Part<engine::ui::RectTransform>(name).rect(); }
-
-    // A finger tap where the element shows, routed by the event system.
-    void Tap(const std::string& name) {
-        const Vector2 centre = ScreenRect(name).center();
-        ASSERT_EQ(engine::ui::EventSystem::current().RaycastTopmost(centre), &Named(name)) << name << " is covered";
-        engine::Input::InjectTouch(3, engine::TouchPhase::Began, centre);
-        Frames();
-        engine::Input::InjectTouch(3, engine::TouchPhase::Ended, centre);
-        Frames();
-    }
 
     // Every named element lies wholly on the screen and no two of them overlap.
     void ExpectLaidOutApart(const std::vector<std::string>& names) {
@@ -108,9 +67,6 @@ protected:
         EXPECT_EQ(grid.transform().GetChild(2)->gameObject().name(), "Stacks");
         EXPECT_EQ(Named("Objects").transform().childCount(), 0u);
     }
-
-    std::unique_ptr<TempDataFolder> folder_;
-    std::unique_ptr<engine::Engine> engine_;
 };
 
 TEST_F(ReplayOnlineSceneTest, TheReplaySceneHasItsStageControlsClockAndClosedResults) {
