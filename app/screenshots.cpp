@@ -36,11 +36,13 @@
 #include "app/game_shots.h"
 #include "game/scenes/scene_list.h"
 #include "game/shell/game_utils.h"
+#include "game/ui/scene_widgets.h"
 
 namespace gridracer {
 namespace {
 
 using namespace engine;
+using namespace scene_widgets;
 
 // A light tile with a darker border: tiled once per cell it draws the build grid's lines.
 std::shared_ptr<Texture2D> GridTile() {
@@ -104,44 +106,6 @@ void BuildLookScene() {
     particles.endColor = Color(1.0f, 0.5f, 0.1f, 0.0f);
 }
 
-// An element anchored at a point of its parent (anchor, shares of the parent's size), placed
-// by its centre, size w x h canvas units.
-GameObject& Element(const char* name, GameObject& parent, Vector2 anchor, Vector2 position, Vector2 size) {
-    auto& object = GameObject::Create(name, &parent.transform());
-    auto& rt = object.AddComponent<ui::RectTransform>();
-    rt.anchorMin = rt.anchorMax = anchor;
-    rt.anchoredPosition = position;
-    rt.sizeDelta = size;
-    return object;
-}
-
-// Stretches an element over its whole parent, inset by margin units.
-GameObject& Filling(const char* name, GameObject& parent, float margin = 0) {
-    auto& object = GameObject::Create(name, &parent.transform());
-    auto& rt = object.AddComponent<ui::RectTransform>();
-    rt.anchorMin = {0, 0};
-    rt.anchorMax = {1, 1};
-    rt.sizeDelta = {-2 * margin, -2 * margin};
-    return object;
-}
-
-ui::Image& Panel(GameObject& object, const Color& color, float radius) {
-    auto& image = object.AddComponent<ui::Image>();
-    image.color = color;
-    if (radius > 0) object.AddComponent<ui_draw::RoundedCorners>().radius = radius;
-    return image;
-}
-
-ui::Text& Label(GameObject& object, const std::string& text, int size, const Color& color, ui::TextAnchor alignment, bool bold = false) {
-    auto& label = object.AddComponent<ui::Text>();
-    label.text = text;
-    label.fontSize = size;
-    label.color = color;
-    label.alignment = alignment;
-    label.bold = bold;
-    return label;
-}
-
 // A settings card over the 3D scene, laid out for a 1080 x 1920 phone and scaled to fit any
 // window: a panel with a title, a button, a toggle, a slider at 0.3 and an input field showing
 // its placeholder.
@@ -156,37 +120,37 @@ ui::InputField& BuildLookCanvas() {
     scaler.referenceResolution = {1080, 1920};
     scaler.matchMode = ui::ScreenMatchMode::Expand;
 
-    Panel(Element("Shadow", root, {0.5f, 0.5f}, {0, -14}, {880, 1060}), Color(0.05f, 0.10f, 0.20f, 0.18f), 56);
-    auto& card = Element("Panel", root, {0.5f, 0.5f}, {0, 0}, {860, 1040});
+    Panel(Placed(root, "Shadow", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -14}, {880, 1060}}), Color(0.05f, 0.10f, 0.20f, 0.18f), 56);
+    auto& card = Placed(root, "Panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {860, 1040}});
     Panel(card, Color::white(), 52);
 
-    auto& header = Element("Header", card, {0.5f, 1}, {0, -110}, {780, 180});
+    auto& header = Placed(card, "Header", {{0.5f, 1}, {0.5f, 0.5f}, {0, -110}, {780, 180}});
     Panel(header, accent, 40);
-    Label(Filling("Title", header), "<b>Grid <size=104>Racer</size></b>", 76, Color::white(), ui::TextAnchor::MiddleCenter);
-    Label(Element("Subtitle", card, {0.5f, 1}, {0, -255}, {780, 60}), "Build a track, then race it!", 40, soft,
+    Write(Filling(header, "Title"), "<b>Grid <size=104>Racer</size></b>", 76, Color::white(), ui::TextAnchor::MiddleCenter);
+    Write(Placed(card, "Subtitle", {{0.5f, 1}, {0.5f, 0.5f}, {0, -255}, {780, 60}}), "Build a track, then race it!", 40, soft,
           ui::TextAnchor::MiddleCenter);
 
     // The darker copy under the button is drawn first, so the button sits on it.
-    Panel(Element("ButtonShadow", card, {0.5f, 0}, {0, 112}, {700, 150}), Color(0.88f, 0.47f, 0.06f, 1), 44);
-    auto& button = Element("StartButton", card, {0.5f, 0}, {0, 120}, {700, 150});
+    Panel(Placed(card, "ButtonShadow", {{0.5f, 0}, {0.5f, 0.5f}, {0, 112}, {700, 150}}), Color(0.88f, 0.47f, 0.06f, 1), 44);
+    auto& button = Placed(card, "StartButton", {{0.5f, 0}, {0.5f, 0.5f}, {0, 120}, {700, 150}});
     Panel(button, Color(1.0f, 0.66f, 0.16f, 1), 44);
     button.AddComponent<ui::Button>();
-    Label(Filling("Label", button), "Start race", 58, Color::white(), ui::TextAnchor::MiddleCenter, true);
+    Write(Filling(button, "Label"), "Start race", 58, Color::white(), ui::TextAnchor::MiddleCenter, true);
 
-    auto& toggle = Element("SoundToggle", card, {0.5f, 0.5f}, {0, 150}, {700, 100});
+    auto& toggle = Placed(card, "SoundToggle", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {700, 100}});
     toggle.AddComponent<ui::Toggle>().SetIsOnWithoutNotify(true);
-    Label(Element("Label", toggle, {0, 0.5f}, {380, 0}, {560, 100}), "Sound effects", 46, ink, ui::TextAnchor::MiddleLeft);
+    Write(Placed(toggle, "Label", {{0, 0.5f}, {0.5f, 0.5f}, {380, 0}, {560, 100}}), "Sound effects", 46, ink, ui::TextAnchor::MiddleLeft);
 
-    Label(Element("ZoomLabel", card, {0.5f, 0.5f}, {0, 40}, {700, 60}), "Zoom", 46, ink, ui::TextAnchor::MiddleLeft);
-    auto& slider = Element("ZoomSlider", card, {0.5f, 0.5f}, {0, -40}, {660, 70});
+    Write(Placed(card, "ZoomLabel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {700, 60}}), "Zoom", 46, ink, ui::TextAnchor::MiddleLeft);
+    auto& slider = Placed(card, "ZoomSlider", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {660, 70}});
     slider.AddComponent<ui::Slider>().SetValueWithoutNotify(0.3f);
 
-    auto& field = Element("WidthField", card, {0.5f, 0.5f}, {0, -170}, {700, 120});
+    auto& field = Placed(card, "WidthField", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -170}, {700, 120}});
     Panel(field, Color(0.94f, 0.96f, 0.99f, 1), 30);
     auto& input = field.AddComponent<ui::InputField>();
     input.contentType = ui::ContentType::IntegerNumber;
-    auto& typed = Label(Filling("Text", field, 30), "", 46, ink, ui::TextAnchor::MiddleLeft);
-    auto& hint = Label(Filling("Placeholder", field, 30), "Track width (4-20)", 46, soft, ui::TextAnchor::MiddleLeft);
+    auto& typed = Write(Filling(field, "Text", 30), "", 46, ink, ui::TextAnchor::MiddleLeft);
+    auto& hint = Write(Filling(field, "Placeholder", 30), "Track width (4-20)", 46, soft, ui::TextAnchor::MiddleLeft);
     input.textComponent = &typed;
     input.placeholder = &hint;
     return input;
@@ -203,9 +167,9 @@ void BuildLookSign(Camera& camera) {
     canvas.worldSpace = true;
     canvas.size = {150, 56};
     canvas.worldCamera = &camera;
-    auto& plate = Filling("Plate", root);
+    auto& plate = Filling(root, "Plate");
     Panel(plate, Color(0.29f, 0.78f, 0.42f, 1.0f), 20);
-    Label(Filling("Label", plate), "<b>FINISH</b>", 30, Color::white(), ui::TextAnchor::MiddleCenter);
+    Write(Filling(plate, "Label"), "<b>FINISH</b>", 30, Color::white(), ui::TextAnchor::MiddleCenter);
 }
 
 // Renders the real menu scene at one screen size into a PNG file, with the car colour panel

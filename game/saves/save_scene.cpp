@@ -16,11 +16,13 @@
 #include "game/saves/adapter_object.h"
 #include "game/saves/read_screen.h"
 #include "game/saves/save_content_ui.h"
+#include "game/ui/scene_widgets.h"
 
 using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
 namespace ui = engine::ui;
+using namespace scene_widgets;
 
 namespace save_scene {
 
@@ -30,35 +32,12 @@ constexpr Color kSaveBlue{0.16f, 0.45f, 0.85f, 0.92f};
 constexpr Color kDeleteRed{0.90f, 0.25f, 0.22f, 0.95f};
 constexpr Color kTimeBack{0.0f, 0.0f, 0.0f, 0.55f};
 
-GameObject& Child(GameObject& parent, const std::string& name) { return GameObject::Create(name, &parent.transform()); }
-
-ui::RectTransform& Lay(GameObject& object, Vector2 anchor, Vector2 pivot, Vector2 position, Vector2 size) {
-    auto& rect = object.AddComponent<ui::RectTransform>();
-    rect.anchorMin = rect.anchorMax = anchor;
-    rect.pivot = pivot;
-    rect.anchoredPosition = position;
-    rect.sizeDelta = size;
-    return rect;
-}
-
-ui::Text& Label(GameObject& object, const std::string& text, int fontSize) {
-    auto& label = object.AddComponent<ui::Text>();
-    label.text = text;
-    label.fontSize = fontSize;
-    label.alignment = ui::TextAnchor::MiddleCenter;
-    label.bold = true;
-    label.color = Color::white();
-    label.raycastTarget = false;
-    return label;
-}
-
 void BuildCard(GameObject& root, bool worldSpace) {
     // Sized for the menu's save area: a picture over its time bar.
     constexpr Vector2 kCardSize{340.0f, 400.0f};
     constexpr float kBar = 64.0f;
-    Lay(root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, kCardSize);
-    GameObject& card = Child(root, "Card");
-    Lay(card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, kCardSize);
+    Lay(root, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, kCardSize});
+    GameObject& card = Placed(root, "Card", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, kCardSize});
     if (worldSpace) {
         auto& canvas = card.AddComponent<ui::Canvas>();
         canvas.worldSpace = true;
@@ -67,24 +46,14 @@ void BuildCard(GameObject& root, bool worldSpace) {
         card.transform().SetLocalScale(engine::Vector3(0.001f, 0.001f, 0.001f));
     }
     // Time bar at the bottom; the list sorts by its text.
-    GameObject& bar = Child(card, "TimeBar");
-    Lay(bar, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {kCardSize.x, kBar});
-    bar.AddComponent<ui::Image>().color = kTimeBack;
-    GameObject& timeObject = Child(bar, "TimeText");
-    Lay(timeObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {kCardSize.x, kBar});
-    ui::Text& time = Label(timeObject, "", 26);
+    GameObject& bar = Placed(card, "TimeBar", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {kCardSize.x, kBar}});
+    Panel(bar, kTimeBack);
+    ui::Text& time = Caption(bar, "TimeText", "", 26);
     // The picture above the bar; pressing it opens the save.
-    GameObject& pictureObject = Child(card, "Picture");
-    Lay(pictureObject, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {kCardSize.x, kCardSize.y - kBar});
+    GameObject& pictureObject = Placed(card, "Picture", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {kCardSize.x, kCardSize.y - kBar}});
     auto& picture = pictureObject.AddComponent<ui::Image>();
     auto& load = pictureObject.AddComponent<ui::Button>();
-    GameObject& deleteObject = Child(card, "BtnDelete");
-    Lay(deleteObject, {1.0f, 1.0f}, {1.0f, 1.0f}, {-10.0f, -10.0f}, {70.0f, 70.0f});
-    deleteObject.AddComponent<ui::Image>().color = kDeleteRed;
-    auto& remove = deleteObject.AddComponent<ui::Button>();
-    GameObject& deleteLabel = Child(deleteObject, "Label");
-    Lay(deleteLabel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {70.0f, 70.0f});
-    Label(deleteLabel, "X", 36);
+    auto& remove = FlatButton(card, "BtnDelete", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-10.0f, -10.0f}, {70.0f, 70.0f}}, kDeleteRed, "X");
 
     auto& content = root.AddComponent<SaveContentUI>();
     content.btnLoad = &load;
@@ -117,7 +86,7 @@ void AddToGameScene(GameObject& gridObject, GameObject& canvasObject) {
     adapter.stackObject = &gridObject.transform().GetChild(2)->gameObject();
 
     if (GameObject* mainCamera = GameObject::FindWithTag("MainCamera")) {
-        GameObject& captureObject = Child(*mainCamera, "CaptureCamera");
+        GameObject& captureObject = scene_widgets::Child(*mainCamera, "CaptureCamera");
         captureObject.transform().SetSiblingIndex(0);
         captureObject.AddComponent<CaptureGame>();
         auto& capture = captureObject.AddComponent<engine::Camera>();
@@ -144,18 +113,9 @@ void AddToGameScene(GameObject& gridObject, GameObject& canvasObject) {
 
     // Left of the pause button in the top-right corner, and first on the canvas so the
     // tutorial, pause menu and results panels cover it and take its clicks.
-    GameObject& buttonObject = Child(canvasObject, "BtnSave");
-    buttonObject.transform().SetAsFirstSibling();
-    Lay(buttonObject, {1.0f, 1.0f}, {1.0f, 1.0f}, {-190.0f, -40.0f}, {220.0f, 110.0f});
-    buttonObject.AddComponent<ui::Image>().color = kSaveBlue;
-    auto& button = buttonObject.AddComponent<ui::Button>();
-    engine::Ref<SaveRaceTrack> ref(&save);
-    button.onClick.AddListener([ref] {
-        if (SaveRaceTrack* live = ref.Get()) live->SaveGame();
-    });
-    GameObject& label = Child(buttonObject, "Label");
-    Lay(label, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {220.0f, 110.0f});
-    Label(label, "SAVE", 36);
+    auto& button = FlatButton(canvasObject, "BtnSave", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-190.0f, -40.0f}, {220.0f, 110.0f}}, kSaveBlue, "SAVE",
+                              36, scene_widgets::Call(&save, &SaveRaceTrack::SaveGame));
+    button.transform().SetAsFirstSibling();
 }
 
 const engine::Prefab& SaveCardPrefab() {

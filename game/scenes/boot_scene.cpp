@@ -4,7 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
 #include "engine/ui/canvas.h"
-#include "game/scenes/scene_widgets.h"
+#include "game/ui/scene_widgets.h"
 #include "game/shell/game_utils.h"
 #include "game/shell/load_other_scene.h"
 #include "game/shell/resolution_set_canvas.h"
@@ -31,10 +31,7 @@ void Build(engine::Scene&) {
     GameObject& splash = Filling(canvasObject, "Splash");
     Panel(splash, palette::kSky);
     GameObject& title = Placed(splash, "Title", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 80.0f}, {1000.0f, 200.0f}});
-    Label(title, "Shadow", "<b>Grid Racer</b>", 120, palette::kCardShade, ui::TextAnchor::MiddleCenter)
-        .GetComponent<ui::RectTransform>()
-        ->anchoredPosition = Vector2(0.0f, -8.0f);
-    Label(title, "Text", "<b>Grid Racer</b>", 120, Color::white(), ui::TextAnchor::MiddleCenter);
+    ShadowedLabel(title, "Name", "<b>Grid Racer</b>", 120, 8.0f);
 
     GameObject& track = Placed(splash, "ProgressTrack", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -100.0f}, {600.0f, 36.0f}});
     Panel(track, Color(1.0f, 1.0f, 1.0f, 0.45f), 18.0f);

@@ -45,12 +45,14 @@
 #include "game/saves/adapter_object.h"
 #include "game/saves/save_scene.h"
 #include "game/shell/game_utils.h"
+#include "game/ui/scene_widgets.h"
 
 using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
 using engine::Vector3;
 namespace ui = engine::ui;
+using namespace scene_widgets;
 
 namespace game_scene {
 
@@ -75,84 +77,6 @@ constexpr float kChasePitch = 25.0f;
 constexpr float kZoomSliderMin = 10.0f;
 constexpr float kZoomSliderMax = 70.0f;
 
-GameObject& Child(GameObject& parent, const std::string& name) { return GameObject::Create(name, &parent.transform()); }
-
-// Where an element sits inside its parent: the anchor point (shares of the parent's size),
-// the element's own pivot, its offset from the anchor and its size, in canvas units.
-struct Place {
-    Vector2 anchor{0.5f, 0.5f};
-    Vector2 pivot{0.5f, 0.5f};
-    Vector2 position;
-    Vector2 size{100.0f, 100.0f};
-};
-
-ui::RectTransform& Lay(GameObject& object, const Place& place) {
-    auto& rect = object.AddComponent<ui::RectTransform>();
-    rect.anchorMin = rect.anchorMax = place.anchor;
-    rect.pivot = place.pivot;
-    rect.anchoredPosition = place.position;
-    rect.sizeDelta = place.size;
-    return rect;
-}
-
-// An element covering its parent, less the given margins (left, bottom, right, top).
-ui::RectTransform& Stretch(GameObject& object, float left = 0.0f, float bottom = 0.0f, float right = 0.0f, float top = 0.0f) {
-    auto& rect = object.AddComponent<ui::RectTransform>();
-    rect.anchorMin = Vector2(0.0f, 0.0f);
-    rect.anchorMax = Vector2(1.0f, 1.0f);
-    rect.pivot = Vector2(0.5f, 0.5f);
-    rect.anchoredPosition = Vector2((left - right) * 0.5f, (bottom - top) * 0.5f);
-    rect.sizeDelta = Vector2(-(left + right), -(bottom + top));
-    return rect;
-}
-
-// A label over its parent; it lets the pointer through to the control below.
-ui::Text& Label(GameObject& parent, const std::string& name, const std::string& text, int fontSize) {
-    GameObject& object = Child(parent, name);
-    Stretch(object);
-    auto& label = object.AddComponent<ui::Text>();
-    label.text = text;
-    label.fontSize = fontSize;
-    label.alignment = ui::TextAnchor::MiddleCenter;
-    label.bold = true;
-    label.color = Color::white();
-    label.raycastTarget = false;
-    return label;
-}
-
-ui::Button& Button(GameObject& parent, const std::string& name, const Place& place, const Color& color, const std::string& caption,
-                   std::function<void()> action) {
-    GameObject& object = Child(parent, name);
-    Lay(object, place);
-    object.AddComponent<ui::Image>().color = color;
-    auto& button = object.AddComponent<ui::Button>();
-    if (action) button.onClick.AddListener(std::move(action));
-    if (!caption.empty()) Label(object, "Label", caption, 36);
-    return button;
-}
-
-template <typename T>
-std::function<void()> Call(T* target, void (T::*method)()) {
-    engine::Ref<T> ref(target);
-    return [ref, method] {
-        if (T* live = ref.Get()) (live->*method)();
-    };
-}
-
-// A label at place inside parent, left to the pointer.
-ui::Text& PlacedLabel(GameObject& parent, const std::string& name, const Place& place, const std::string& text, int fontSize) {
-    GameObject& object = Child(parent, name);
-    Lay(object, place);
-    auto& label = object.AddComponent<ui::Text>();
-    label.text = text;
-    label.fontSize = fontSize;
-    label.alignment = ui::TextAnchor::MiddleCenter;
-    label.bold = true;
-    label.color = Color::white();
-    label.raycastTarget = false;
-    return label;
-}
-
 // The first-run tutorial: three pages over a dimmed screen, "NEXT" through them, "OK" closes it.
 const engine::Prefab& TutorialPrefab() {
     static const engine::Prefab prefab{"PanelTutorial", [](GameObject& root) {
@@ -167,13 +91,13 @@ const engine::Prefab& TutorialPrefab() {
             GameObject& object = Child(root, "Page" + std::to_string(index++));
             Lay(object, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 120.0f}, {900.0f, 600.0f}});
             object.AddComponent<ui::Image>().color = kCard;
-            Label(object, "Text", page, 48);
+            Caption(object, "Text", page, 48);
             tutorial.listPage.emplace_back(&object);
         }
         engine::Ref<PanelTutorial> ref(&tutorial);
-        tutorial.buttonNext = &Button(root, "BtnNext", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -320.0f}, {360.0f, 130.0f}}, kButtonBlue,
-                                      "NEXT", [ref] { if (PanelTutorial* live = ref.Get()) live->OnClickNext(); });
-        tutorial.buttonOk = &Button(root, "BtnOk", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -320.0f}, {360.0f, 130.0f}}, kApplyGreen, "OK",
+        tutorial.buttonNext = &FlatButton(root, "BtnNext", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -320.0f}, {360.0f, 130.0f}}, kButtonBlue,
+                                      "NEXT", 36, [ref] { if (PanelTutorial* live = ref.Get()) live->OnClickNext(); });
+        tutorial.buttonOk = &FlatButton(root, "BtnOk", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -320.0f}, {360.0f, 130.0f}}, kApplyGreen, "OK", 36,
                                     [ref] { if (PanelTutorial* live = ref.Get()) live->OnClickOk(); });
     }};
     return prefab;
@@ -216,7 +140,7 @@ GameObject& RaceInterface(GameObject& canvas, GameObject& cameraRig, ControlGame
         swiper.objectRotate = &cameraRig;
         swiper.sliderzoom = &zoom;
         swiper.rectArea = &area;
-        Button(buildControls, "BtnPauseBuild", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-30.0f, -30.0f}, {130.0f, 130.0f}}, kButtonBlue, "II", pause);
+        FlatButton(buildControls, "BtnPauseBuild", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-30.0f, -30.0f}, {130.0f, 130.0f}}, kButtonBlue, "II", 36, pause);
     }
 
     // Race display: the clock, the boost indicator, the chase camera's touch panel, pause.
@@ -226,11 +150,11 @@ GameObject& RaceInterface(GameObject& canvas, GameObject& cameraRig, ControlGame
         auto& turn = touch.AddComponent<ControlCameraRace>();
         turn.objectRotate = &cameraRig;
         turn.rectArea = &area;
-        status.textCountTime = &PlacedLabel(raceDisplay, "TextCountTime", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -60.0f}, {400.0f, 100.0f}},
+        status.textCountTime = &PlacedCaption(raceDisplay, "TextCountTime", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -60.0f}, {400.0f, 100.0f}},
                                             "0.0s", 64);
         GameObject& indicator = Child(raceDisplay, "StackIndicator");
         Lay(indicator, {{0.0f, 1.0f}, {0.0f, 1.0f}, {30.0f, -30.0f}, {220.0f, 260.0f}});
-        PlacedLabel(indicator, "Caption", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {220.0f, 50.0f}}, "BOOST", 32);
+        PlacedCaption(indicator, "Caption", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {220.0f, 50.0f}}, "BOOST", 32);
         GameObject& panel = Child(indicator, "Panel");
         Lay(panel, {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {200.0f, 200.0f}});
         GameObject& ring = Child(panel, "Ring");
@@ -241,7 +165,7 @@ GameObject& RaceInterface(GameObject& canvas, GameObject& cameraRig, ControlGame
             image.fillMethod = ui::FillMethod::Radial360;
             image.raycastTarget = false;
         }
-        Label(panel, "Count", "0", 64);
+        Caption(panel, "Count", "0", 64);
         panel.SetActive(false);
         auto& chain = indicator.AddComponent<StackIncreaseSpeed>();
         // The chirp sounds from the interface itself: the other car may still collect stacks
@@ -250,7 +174,7 @@ GameObject& RaceInterface(GameObject& canvas, GameObject& cameraRig, ControlGame
         chirp.clip = engine::Synth::Collect();
         chirp.playOnAwake = false;
         chain.soundCollect = &chirp;
-        Button(raceDisplay, "BtnPauseRace", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-30.0f, -30.0f}, {130.0f, 130.0f}}, kButtonBlue, "II", pause);
+        FlatButton(raceDisplay, "BtnPauseRace", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-30.0f, -30.0f}, {130.0f, 130.0f}}, kButtonBlue, "II", 36, pause);
     }
     raceDisplay.SetActive(false);
 
@@ -260,16 +184,16 @@ GameObject& RaceInterface(GameObject& canvas, GameObject& cameraRig, ControlGame
         Lay(card, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 1200.0f}});
         card.AddComponent<ui::Image>().color = kCard;
         auto row = [](float index) { return Place{{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -60.0f - 120.0f * index}, {820.0f, 110.0f}}; };
-        status.text1st = &PlacedLabel(card, "Text1st", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -40.0f}, {820.0f, 180.0f}}, "", 120);
-        status.textMaxSpeed = &PlacedLabel(card, "TextMaxSpeed", row(1.6f), "Top speed", 52);
-        status.textAverageSpeed = &PlacedLabel(card, "TextAverageSpeed", row(2.6f), "Average speed", 52);
-        status.textDistance = &PlacedLabel(card, "TextDistance", row(3.6f), "Distance", 52);
-        status.textTotalTime = &PlacedLabel(card, "TextTotalTime", row(4.6f), "Total time", 52);
-        status.textStackGet = &PlacedLabel(card, "TextStackGet", row(5.6f), "", 52);
-        status.textDistanceTwoPlayer = &PlacedLabel(card, "TextDistanceTwoPlayer", row(6.6f), "", 52);
+        status.text1st = &PlacedCaption(card, "Text1st", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -40.0f}, {820.0f, 180.0f}}, "", 120);
+        status.textMaxSpeed = &PlacedCaption(card, "TextMaxSpeed", row(1.6f), "Top speed", 52);
+        status.textAverageSpeed = &PlacedCaption(card, "TextAverageSpeed", row(2.6f), "Average speed", 52);
+        status.textDistance = &PlacedCaption(card, "TextDistance", row(3.6f), "Distance", 52);
+        status.textTotalTime = &PlacedCaption(card, "TextTotalTime", row(4.6f), "Total time", 52);
+        status.textStackGet = &PlacedCaption(card, "TextStackGet", row(5.6f), "", 52);
+        status.textDistanceTwoPlayer = &PlacedCaption(card, "TextDistanceTwoPlayer", row(6.6f), "", 52);
         auto& leave = card.AddComponent<LoadOtherScene>();
         leave.sceneIndex = GameUtils::MenuIndex;
-        Button(card, "BtnResultsMenu", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 60.0f}, {360.0f, 130.0f}}, kApplyGreen, "MENU",
+        FlatButton(card, "BtnResultsMenu", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 60.0f}, {360.0f, 130.0f}}, kApplyGreen, "MENU", 36,
                Call(&leave, &LoadOtherScene::OnLoadOtherScene));
     }
     results.SetActive(false);
@@ -277,11 +201,11 @@ GameObject& RaceInterface(GameObject& canvas, GameObject& cameraRig, ControlGame
     // Pause menu: over whatever shows, with the way back and the way out.
     {
         pauseMenu.AddComponent<ui::Image>().color = kDim;
-        PlacedLabel(pauseMenu, "Title", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 300.0f}, {800.0f, 160.0f}}, "PAUSED", 96);
-        Button(pauseMenu, "BtnResume", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 60.0f}, {420.0f, 140.0f}}, kApplyGreen, "RESUME", pause);
+        PlacedCaption(pauseMenu, "Title", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 300.0f}, {800.0f, 160.0f}}, "PAUSED", 96);
+        FlatButton(pauseMenu, "BtnResume", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 60.0f}, {420.0f, 140.0f}}, kApplyGreen, "RESUME", 36, pause);
         auto& leave = pauseMenu.AddComponent<LoadOtherScene>();
         leave.sceneIndex = GameUtils::MenuIndex;
-        Button(pauseMenu, "BtnPauseMenuExit", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -120.0f}, {420.0f, 140.0f}}, kCancelRed, "MENU",
+        FlatButton(pauseMenu, "BtnPauseMenuExit", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -120.0f}, {420.0f, 140.0f}}, kCancelRed, "MENU", 36,
                Call(&leave, &LoadOtherScene::OnLoadOtherScene));
     }
     pauseMenu.SetActive(false);
@@ -434,16 +358,16 @@ void Build(engine::Scene&) {
     auto& inventory = inventoryObject.AddComponent<InventoryGame>();
     inventory.trackObject = catalogue::PiecePointers();
 
-    auto& reroll = Button(buildPanel, "BtnRandom", {{0.0f, 0.0f}, {0.0f, 0.0f}, {30.0f, 50.0f}, {180.0f, 180.0f}}, kButtonBlue, "",
+    auto& reroll = FlatButton(buildPanel, "BtnRandom", {{0.0f, 0.0f}, {0.0f, 0.0f}, {30.0f, 50.0f}, {180.0f, 180.0f}}, kButtonBlue, "", 36,
                           Call(&inventory, &InventoryGame::OnClickSpawnRandomItem));
     // First child: the counter.
-    Label(reroll.gameObject(), "Text", "", 40);
+    Caption(reroll.gameObject(), "Text", "", 40);
     inventory.btnRandom = &reroll;
 
     GameObject& toggleObject = Child(buildPanel, "ToggleRemove");
     Lay(toggleObject, {{1.0f, 0.0f}, {1.0f, 0.0f}, {-30.0f, 50.0f}, {180.0f, 180.0f}});
     toggleObject.AddComponent<ui::Image>().color = kCancelRed;
-    Label(toggleObject, "Text", "", 40);
+    Caption(toggleObject, "Text", "", 40);
     GameObject& checkmark = Child(toggleObject, "Checkmark");
     Lay(checkmark, {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -12.0f}, {150.0f, 16.0f}});
     {
@@ -466,8 +390,8 @@ void Build(engine::Scene&) {
     remover.removeRect = &removeRect;
     inventory.btnRemove = &toggle;
     // Shown while no piece is in hand: the race start (wired by the race code).
-    auto& startRace = Button(buildPanel, "BtnStartRace", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 260.0f}, {360.0f, 110.0f}}, kApplyGreen,
-                             "START", Call(raceControl, &ControlGameUI::ButtonStartRace));
+    auto& startRace = FlatButton(buildPanel, "BtnStartRace", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 260.0f}, {360.0f, 110.0f}}, kApplyGreen,
+                             "START", 36, Call(raceControl, &ControlGameUI::ButtonStartRace));
     for (ui::Button* button : slotButtons) remover.BtnsDisableToggleRemove.emplace_back(button);
     remover.BtnsDisableToggleRemove.emplace_back(&reroll);
     remover.BtnsDisableToggleRemove.emplace_back(&startRace);
@@ -478,12 +402,12 @@ void Build(engine::Scene&) {
     auto right = [](float column, float row) {
         return Place{{1.0f, 0.0f}, {1.0f, 0.0f}, {-30.0f - 180.0f * column, kControlStripHeight + 40.0f + 180.0f * row}, {160.0f, 160.0f}};
     };
-    Button(trackButtons, "BtnApply", right(0, 0), kApplyGreen, "OK", Call(&controller, &ItemBuild::OnButtonApply));
-    Button(trackButtons, "BtnCancel", right(1, 0), kCancelRed, "X", Call(&controller, &ItemBuild::OnButtonCancel));
-    Button(trackButtons, "BtnLevelUp", right(0, 1), kButtonBlue, "UP", Call(&controller, &ItemBuild::MoveObjectUp));
-    Button(trackButtons, "BtnLevelDown", right(1, 1), kButtonBlue, "DOWN", Call(&controller, &ItemBuild::MoveObjectDown));
-    Button(trackButtons, "BtnTurnLeft", right(1, 2), kButtonBlue, "<", Call(&controller, &ItemBuild::RotationObjectLeft));
-    Button(trackButtons, "BtnTurnRight", right(0, 2), kButtonBlue, ">", Call(&controller, &ItemBuild::RotationObjectRight));
+    FlatButton(trackButtons, "BtnApply", right(0, 0), kApplyGreen, "OK", 36, Call(&controller, &ItemBuild::OnButtonApply));
+    FlatButton(trackButtons, "BtnCancel", right(1, 0), kCancelRed, "X", 36, Call(&controller, &ItemBuild::OnButtonCancel));
+    FlatButton(trackButtons, "BtnLevelUp", right(0, 1), kButtonBlue, "UP", 36, Call(&controller, &ItemBuild::MoveObjectUp));
+    FlatButton(trackButtons, "BtnLevelDown", right(1, 1), kButtonBlue, "DOWN", 36, Call(&controller, &ItemBuild::MoveObjectDown));
+    FlatButton(trackButtons, "BtnTurnLeft", right(1, 2), kButtonBlue, "<", 36, Call(&controller, &ItemBuild::RotationObjectLeft));
+    FlatButton(trackButtons, "BtnTurnRight", right(0, 2), kButtonBlue, ">", 36, Call(&controller, &ItemBuild::RotationObjectRight));
     trackButtons.SetActive(false);
     controller.trackButtonUI = &trackButtons;
 
@@ -492,14 +416,14 @@ void Build(engine::Scene&) {
     Lay(directionObject, {{0.0f, 0.0f}, {0.0f, 0.0f}, {30.0f, kControlStripHeight + 40.0f}, {420.0f, 420.0f}});
     auto& directions = directionObject.AddComponent<ButtonControl>();
     auto pad = [](float x, float y) { return Place{{0.5f, 0.5f}, {0.5f, 0.5f}, {140.0f * x, 140.0f * y}, {130.0f, 130.0f}}; };
-    Button(directionObject, "BtnMoveUp", pad(0, 1), kButtonBlue, "^", Call(&directions, &ButtonControl::OnBtnUp));
-    Button(directionObject, "BtnMoveDown", pad(0, -1), kButtonBlue, "v", Call(&directions, &ButtonControl::OnBtnDown));
-    Button(directionObject, "BtnMoveRight", pad(1, 0), kButtonBlue, ">", Call(&directions, &ButtonControl::OnBtnRight));
-    Button(directionObject, "BtnMoveLeft", pad(-1, 0), kButtonBlue, "<", Call(&directions, &ButtonControl::OnBtnLeft));
-    Button(directionObject, "BtnMoveUpLeft", pad(-1, 1), kButtonBlue, "", Call(&directions, &ButtonControl::OnBtnUpLeft));
-    Button(directionObject, "BtnMoveUpRight", pad(1, 1), kButtonBlue, "", Call(&directions, &ButtonControl::OnBtnUpRight));
-    Button(directionObject, "BtnMoveDownRight", pad(1, -1), kButtonBlue, "", Call(&directions, &ButtonControl::OnBtnDownRight));
-    Button(directionObject, "BtnMoveDownLeft", pad(-1, -1), kButtonBlue, "", Call(&directions, &ButtonControl::OnBtnDownLeft));
+    FlatButton(directionObject, "BtnMoveUp", pad(0, 1), kButtonBlue, "^", 36, Call(&directions, &ButtonControl::OnBtnUp));
+    FlatButton(directionObject, "BtnMoveDown", pad(0, -1), kButtonBlue, "v", 36, Call(&directions, &ButtonControl::OnBtnDown));
+    FlatButton(directionObject, "BtnMoveRight", pad(1, 0), kButtonBlue, ">", 36, Call(&directions, &ButtonControl::OnBtnRight));
+    FlatButton(directionObject, "BtnMoveLeft", pad(-1, 0), kButtonBlue, "<", 36, Call(&directions, &ButtonControl::OnBtnLeft));
+    FlatButton(directionObject, "BtnMoveUpLeft", pad(-1, 1), kButtonBlue, "", 36, Call(&directions, &ButtonControl::OnBtnUpLeft));
+    FlatButton(directionObject, "BtnMoveUpRight", pad(1, 1), kButtonBlue, "", 36, Call(&directions, &ButtonControl::OnBtnUpRight));
+    FlatButton(directionObject, "BtnMoveDownRight", pad(1, -1), kButtonBlue, "", 36, Call(&directions, &ButtonControl::OnBtnDownRight));
+    FlatButton(directionObject, "BtnMoveDownLeft", pad(-1, -1), kButtonBlue, "", 36, Call(&directions, &ButtonControl::OnBtnDownLeft));
 
     // The thumb stick above the direction pad: background first, thumb second.
     GameObject& stick = Child(buildControls, "Joystick");

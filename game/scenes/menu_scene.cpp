@@ -20,7 +20,7 @@
 #include "game/race/change_color.h"
 #include "game/saves/save_scene.h"
 #include "game/saves/scroll_content_save.h"
-#include "game/scenes/scene_widgets.h"
+#include "game/ui/scene_widgets.h"
 #include "game/shell/camera_control.h"
 #include "game/shell/game_manager.h"
 #include "game/shell/game_utils.h"
@@ -198,26 +198,6 @@ Arrangement Landscape() {
     return a;
 }
 
-// A label with a soft shadow under it, for texts drawn straight over the sky.
-void ShadowedLabel(GameObject& parent, const std::string& name, const std::string& text, int fontSize, float drop) {
-    GameObject& holder = Filling(parent, name);
-    Label(holder, "Shadow", text, fontSize, palette::kCardShade, ui::TextAnchor::MiddleCenter)
-        .GetComponent<ui::RectTransform>()
-        ->anchoredPosition = Vector2(0.0f, -drop);
-    Label(holder, "Text", text, fontSize, Color::white(), ui::TextAnchor::MiddleCenter);
-}
-
-// A white rounded card with a soft shadow; returns the card.
-GameObject& Card(GameObject& parent, const std::string& name, const Place& place, float radius) {
-    Place shade = place;
-    shade.position.y -= 12.0f;
-    shade.size += Vector2(12.0f, 12.0f);
-    Panel(Placed(parent, name + "Shadow", shade), palette::kCardShade, radius + 6.0f).raycastTarget = false;
-    GameObject& card = Placed(parent, name, place);
-    Panel(card, palette::kCard, radius);
-    return card;
-}
-
 // One number editor: caption and range on one line, the field below. Returns the field.
 ui::InputField& NumberEditor(GameObject& parent, const std::string& name, const std::string& caption, Vector2 anchor, float width,
                              ui::Text*& range) {
@@ -349,7 +329,7 @@ void BuildInterface(GameManager& app, bool wide) {
     }
 
     // The start card: the size editors, the car colour, Start.
-    GameObject& card = Card(canvas, "StartCard", layout.startCard, 48.0f);
+    GameObject& card = Card(canvas, "StartCard", layout.startCard, 48.0f, 12.0f, 12.0f);
     const float cardWidth = layout.startCard.size.x;
     Label(Placed(card, "Header", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -40.0f}, {cardWidth - 100.0f, 70.0f}}), "Text", "New track", 50,
           palette::kInk, ui::TextAnchor::MiddleLeft, true);

@@ -8,7 +8,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/toggle.h"
 #include "game/scenes/scene_stage.h"
-#include "game/scenes/scene_widgets.h"
+#include "game/ui/scene_widgets.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -21,16 +21,6 @@ namespace {
 
 // A soft green for the ready markers.
 constexpr Color kReadyGreen{0.18f, 0.74f, 0.38f, 1.0f};
-
-// A rounded card with a soft shadow under it, the menus' look for a group of controls.
-GameObject& Card(GameObject& parent, const std::string& name, const Place& place, float radius = 40.0f) {
-    Place shade = place;
-    shade.position.y -= 8.0f;
-    Panel(Placed(parent, name + "Shadow", shade), palette::kCardShade, radius + 6.0f).raycastTarget = false;
-    GameObject& card = Placed(parent, name, place);
-    Panel(card, palette::kCard, radius);
-    return card;
-}
 
 // A text entry field in the menus' field look with its placeholder.
 ui::InputField& Field(GameObject& parent, const std::string& name, const Place& place, const std::string& hint,

@@ -6,7 +6,7 @@
 #include "engine/ui/toggle.h"
 #include "engine/ui_draw/control_look.h"
 #include "game/scenes/scene_stage.h"
-#include "game/scenes/scene_widgets.h"
+#include "game/ui/scene_widgets.h"
 
 using engine::GameObject;
 namespace ui = engine::ui;

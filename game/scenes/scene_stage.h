@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/game_object.h"
-#include "game/scenes/scene_widgets.h"
+#include "game/ui/scene_widgets.h"
 
 // The 3D stage and the scaled canvas shared by the replay and online game scenes, which show
 // a track on the grid under the menus' bright interface.

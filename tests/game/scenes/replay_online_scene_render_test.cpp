@@ -18,7 +18,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui_draw/ui_renderer.h"
 #include "game/scenes/scene_list.h"
-#include "game/scenes/scene_widgets.h"
+#include "game/ui/scene_widgets.h"
 #include "game/shell/game_utils.h"
 #include "tests/support/temp_data_folder.h"
 

@@ -12,8 +12,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
-// Small builders shared by the menu-style scenes (boot, menu, replay, online game): placing
-// rectangles, rounded panels, labels and buttons with the menus' bright look.
+// The interface layout helpers every screen is built with (the scenes, the save cards and
+// button, the look-test canvas): placing and stretching rectangles, panels, labels and
+// buttons, and the menus' bright palette.
 namespace scene_widgets {
 
 // The menus' palette.
@@ -45,6 +46,12 @@ struct Place {
 };
 
 engine::GameObject& Child(engine::GameObject& parent, const std::string& name);
+
+// Lays object out at place.
+engine::ui::RectTransform& Lay(engine::GameObject& object, const Place& place);
+// Lays object out over its whole parent, less the given margins (left, bottom, right, top).
+engine::ui::RectTransform& Stretch(engine::GameObject& object, float left = 0.0f, float bottom = 0.0f, float right = 0.0f,
+                                   float top = 0.0f);
 // A child laid out at place.
 engine::GameObject& Placed(engine::GameObject& parent, const std::string& name, const Place& place);
 // A child covering its parent, less margin on every side.
@@ -52,9 +59,27 @@ engine::GameObject& Filling(engine::GameObject& parent, const std::string& name,
 
 // A plain or rounded rectangle in color on object.
 engine::ui::Image& Panel(engine::GameObject& object, const engine::Color& color, float radius = 0.0f);
+// Text on object itself; it lets the pointer through.
+engine::ui::Text& Write(engine::GameObject& object, const std::string& text, int fontSize, const engine::Color& color,
+                        engine::ui::TextAnchor alignment, bool bold = false);
 // A label covering its parent (less margin); it lets the pointer through.
 engine::ui::Text& Label(engine::GameObject& parent, const std::string& name, const std::string& text, int fontSize,
                         const engine::Color& color, engine::ui::TextAnchor alignment, bool bold = false, float margin = 0.0f);
+// The game screen's caption: white bold text centred over its parent.
+engine::ui::Text& Caption(engine::GameObject& parent, const std::string& name, const std::string& text, int fontSize);
+// A caption at place inside parent.
+engine::ui::Text& PlacedCaption(engine::GameObject& parent, const std::string& name, const Place& place, const std::string& text,
+                                int fontSize);
+// A label with a soft shadow drop units under it, for texts drawn straight over the sky: a
+// holder covering parent, the shadow and then the text in it.
+void ShadowedLabel(engine::GameObject& parent, const std::string& name, const std::string& text, int fontSize, float drop);
+// A white rounded card on a soft shadow drop units lower and spread units larger; returns the
+// card.
+engine::GameObject& Card(engine::GameObject& parent, const std::string& name, const Place& place, float radius = 40.0f,
+                         float drop = 8.0f, float spread = 0.0f);
+// A flat button in one colour with a caption (none when empty) and an action (none when empty).
+engine::ui::Button& FlatButton(engine::GameObject& parent, const std::string& name, const Place& place, const engine::Color& color,
+                               const std::string& caption, int fontSize = 36, std::function<void()> action = {});
 // A raised rounded button: a darker copy under it gives it depth, a white bold caption on it.
 // The button's own object is the upper face; the click sound (AudioPlayButton) plays on it.
 engine::ui::Button& RaisedButton(engine::GameObject& parent, const std::string& name, const Place& place, const engine::Color& face,
