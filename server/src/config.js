@@ -14,8 +14,11 @@ const SETTINGS = {
   EVENT_RATE: { key: 'eventRate', def: 100, min: 1, max: 100000 },
   EVENT_BURST: { key: 'eventBurst', def: 200, int: true, min: 1, max: 100000 },
   DROP_LOG_PER_SECOND: { key: 'dropLogPerSecond', def: 5, min: 0.1, max: 100000 },
-  JOIN_FAIL_LIMIT: { key: 'joinFailLimit', def: 10, int: true, min: 1, max: 100000 },
+  JOIN_FREE_FAILS: { key: 'joinFreeFails', def: 3, int: true, min: 0, max: 1000 },
+  JOIN_DELAY_MS: { key: 'joinDelayMs', def: 250, int: true, min: 1, max: 5000 },
+  JOIN_DELAY_MAX_SECONDS: { key: 'joinDelayMaxSeconds', def: 5, min: 0.05, max: 5 },
   JOIN_FAIL_WINDOW_SECONDS: { key: 'joinFailWindowSeconds', def: 60, min: 0.05, max: 86400 },
+  JOIN_FAIL_CEILING: { key: 'joinFailCeiling', def: 20, min: 0.1, max: 100000 },
   ROOM_TTL_SECONDS: { key: 'roomTtlSeconds', def: 21600, int: true, min: 60, max: 30 * 86400 },
   REDIS_URL: { key: 'redisUrl', def: '', text: true },
 };

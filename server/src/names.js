@@ -35,6 +35,10 @@ function checkNames(n) {
     fail('room.codeAlphabet must hold distinct characters');
   }
   if (!Array.isArray(n.chat?.playerNames) || n.chat.playerNames.length !== 2) fail('chat.playerNames needs two names');
+  const reasons = n.joinRefused?.reasons;
+  if (!Array.isArray(reasons) || !['unknown', 'full', 'slowDown'].every((r) => reasons.includes(r))) {
+    fail('joinRefused.reasons must name unknown, full and slowDown');
+  }
 }
 
 // The three supply groups as inclusive index ranges, in slot order, taken from the pieces' groups.

@@ -8,9 +8,19 @@ class TokenBucket {
     this.stamp = now;
   }
 
+  refill(now) {
+    this.tokens = Math.min(this.burst, this.tokens + (Math.max(0, now - this.stamp) / 1000) * this.rate);
+    this.stamp = Math.max(this.stamp, now);
+  }
+
+  // Whether an event could be taken now, without taking it.
+  peek(now = Date.now()) {
+    this.refill(now);
+    return this.tokens >= 1;
+  }
+
   take(now = Date.now()) {
-    this.tokens = Math.min(this.burst, this.tokens + ((now - this.stamp) / 1000) * this.rate);
-    this.stamp = now;
+    this.refill(now);
     if (this.tokens < 1) return false;
     this.tokens -= 1;
     return true;

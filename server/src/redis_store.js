@@ -16,6 +16,7 @@ local v = redis.call('HGET', KEYS[1], 'v') or ''
 if v ~= ARGV[1] then return 0 end
 if ARGV[2] == '' then
   redis.call('DEL', KEYS[1])
+  redis.call('SET', KEYS[2], '1', 'PX', ARGV[5])
 else
   redis.call('HSET', KEYS[1], 'v', ARGV[2], 'doc', ARGV[3])
   redis.call('PEXPIRE', KEYS[1], ARGV[4])
@@ -23,11 +24,13 @@ end
 return 1`;
 
 const COUNT = `
-local n = redis.call('INCR', KEYS[1])
-if n == 1 then redis.call('PEXPIRE', KEYS[1], ARGV[1]) end
+local n = redis.call('HINCRBY', KEYS[1], 'n', 1)
+redis.call('HSET', KEYS[1], 'last', ARGV[2])
+redis.call('PEXPIRE', KEYS[1], ARGV[1])
 return n`;
 
 const MAX_TRIES = 50;
+const { CLOSED_CODE_MS } = require('./store_rules');
 
 class RedisStore {
   // `client` is a connected node-redis client; rooms idle for `ttlSeconds` expire, so a room
@@ -39,6 +42,10 @@ class RedisStore {
 
   roomKey(code) {
     return `${KEY_PREFIX}room:${code}`;
+  }
+
+  closedKey(code) {
+    return `${KEY_PREFIX}closed:${code}`;
   }
 
   async create(code, doc) {
@@ -61,19 +68,26 @@ class RedisStore {
       const { doc, result } = fn(current);
       if (doc === undefined) return result;
       const next = doc === null ? '' : String(Number(v || 0) + 1);
-      const args = [v, next, doc === null ? '' : JSON.stringify(doc), this.ttlMs];
-      if ((await this.client.eval(CHECK_AND_SET, { keys: [this.roomKey(code)], arguments: args })) === 1) return result;
+      const args = [v, next, doc === null ? '' : JSON.stringify(doc), this.ttlMs, String(CLOSED_CODE_MS)];
+      const keys = [this.roomKey(code), this.closedKey(code)];
+      if ((await this.client.eval(CHECK_AND_SET, { keys, arguments: args })) === 1) return result;
     }
     throw new Error('room update kept conflicting');
   }
 
-  async countJoinFailure(address, windowMs) {
+  async wasClosed(code) {
+    return (await this.client.exists(this.closedKey(code))) === 1;
+  }
+
+  // An address's failed joins {n, last}: forgotten `windowMs` after its last one.
+  async countJoinFailure(address, windowMs, now = Date.now()) {
     const key = `${KEY_PREFIX}joinfail:${address}`;
-    return this.client.eval(COUNT, { keys: [key], arguments: [String(Math.ceil(windowMs))] });
+    return this.client.eval(COUNT, { keys: [key], arguments: [String(Math.ceil(windowMs)), String(now)] });
   }
 
   async joinFailures(address) {
-    return Number((await this.client.get(`${KEY_PREFIX}joinfail:${address}`)) ?? 0);
+    const [n, last] = await this.client.hmGet(`${KEY_PREFIX}joinfail:${address}`, ['n', 'last']);
+    return { count: Number(n ?? 0), last: Number(last ?? 0) };
   }
 
   async close() {}

@@ -15,6 +15,8 @@ class Outcome {
     this.emits = [];
     this.timer = null;
     this.refused = null;
+    // For a refused join: the reason the player is told (one of joinRefused.reasons).
+    this.reason = null;
     this.note = null;
   }
 
@@ -24,9 +26,10 @@ class Outcome {
   }
 }
 
-const refuse = (why) => {
+const refuse = (why, reason = null) => {
   const o = new Outcome();
   o.refused = why;
+  o.reason = reason;
   return { doc: undefined, result: o };
 };
 
@@ -74,8 +77,8 @@ class RoomRules {
 
   join(id, carcolor) {
     return (doc) => {
-      if (!doc) return refuse('unknown room code');
-      if (doc.phase !== WAITING || doc.players[1]) return refuse('room is full');
+      if (!doc) return refuse('unknown room code', 'unknown');
+      if (doc.phase !== WAITING || doc.players[1]) return refuse('room is full', 'full');
       doc.players[1] = this.newPlayer(id, carcolor);
       doc.phase = BUILD;
       const o = new Outcome();

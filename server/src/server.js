@@ -11,6 +11,7 @@ const { TokenBucket } = require('./rate_limit');
 const { MemoryStore } = require('./memory_store');
 const { RedisStore } = require('./redis_store');
 const { RoomRules } = require('./room_rules');
+const { JoinGuard } = require('./join_guard');
 const { newRoomCode } = require('./rules');
 
 const CODE_TRIES = 20;
@@ -45,6 +46,7 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
   const cfg = loadConfig(env, overrides);
   const names = loadNames();
   const roomRules = new RoomRules({ cfg, names, rng });
+  const refusalReasons = new Set(names.joinRefused.reasons);
 
   let store;
   let redis = null;
@@ -67,6 +69,7 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
   });
 
   const timers = new Map();
+  const joinGuard = new JoinGuard(cfg, store);
 
   // A socket of this process is sent to directly; any other goes through the adapter, which
   // with Redis finds the process that holds it. The direct way spares the Redis round.
@@ -137,14 +140,13 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
 
       joinGame: async (v) => {
         if (me.code) return dropped('joinGame', 'already in a room');
-        if ((await store.joinFailures(address)) >= cfg.joinFailLimit) {
-          return dropped('joinGame', 'too many failed joins from this address');
-        }
-        if (v.roomcode === '') return dropped('joinGame', 'no room code');
+        if (v.roomcode === '') return refuseJoin('unknown', 'no room code');
+        if (!(await joinGuard.admit(address, me))) return refuseJoin('slowDown', 'too many failed joins, slowed down');
         const outcome = await store.update(v.roomcode, roomRules.join(id, v.carcolor));
         if (outcome.refused) {
-          await store.countJoinFailure(address, cfg.joinFailWindowSeconds * 1000);
-          return dropped('joinGame', outcome.refused);
+          // A full room, or one closed a short while ago, is no guess.
+          if (outcome.reason === 'unknown' && !(await store.wasClosed(v.roomcode))) await joinGuard.failed(address);
+          return refuseJoin(outcome.reason, outcome.refused);
         }
         me.code = v.roomcode;
         log(`${id} joined a room`);
@@ -188,6 +190,13 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
         socket.disconnect(true);
       },
     };
+
+    // Every refused join is answered, so the room panel can say why.
+    function refuseJoin(reason, why) {
+      if (!refusalReasons.has(reason)) throw new Error(`join refusal ${reason} is not in shared/names.json`);
+      dropped('joinGame', why);
+      send(id, 'joinRefused', { reason });
+    }
 
     // A change of the room document through the store, then its events.
     async function change(event, make) {

@@ -74,6 +74,29 @@ class Player {
     }
   }
 
+  // The next received event (from where the last call stopped) that is one of `events`.
+  async nextOf(events, timeout = WAIT_MS) {
+    const deadline = Date.now() + timeout;
+    for (;;) {
+      for (let i = this.anyCursor ?? 0; i < this.received.length; i++) {
+        if (events.includes(this.received[i].event)) {
+          this.anyCursor = i + 1;
+          return this.received[i];
+        }
+      }
+      this.anyCursor = this.received.length;
+      const left = deadline - Date.now();
+      if (left <= 0) throw new Error(`none of ${events.join(', ')} within ${timeout} ms; got ${JSON.stringify(this.names())}`);
+      await new Promise((resolve) => {
+        const t = setTimeout(resolve, left);
+        this.waiters.push(() => {
+          clearTimeout(t);
+          resolve();
+        });
+      });
+    }
+  }
+
   emit(event, payload) {
     if (payload === undefined) this.socket.emit(event);
     else this.socket.emit(event, payload);

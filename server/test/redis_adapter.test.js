@@ -106,7 +106,7 @@ function startServerProcess(atEnd, env) {
 test('two server processes share rooms through Redis', { timeout: 60000 }, async (t) => {
   const atEnd = cleanupStack(t);
   const redis = await startRedis(atEnd);
-  const env = { REDIS_URL: redis.url, TURN_SECONDS: '0.5', TURN_GRACE_MS: '50', JOIN_FAIL_LIMIT: '3' };
+  const env = { REDIS_URL: redis.url, TURN_SECONDS: '0.5', TURN_GRACE_MS: '50', JOIN_FREE_FAILS: '2', JOIN_DELAY_MS: '5000' };
   const [one, two] = await Promise.all([startServerProcess(atEnd, env), startServerProcess(atEnd, env)]);
   const players = [];
   const connect = async (url, opts) => {
@@ -209,7 +209,9 @@ test('two server processes share rooms through Redis', { timeout: 60000 }, async
     await waitLine(two.lines, `dropped "joinGame" from ${g2.id}: unknown room code`);
     await sleep(50);
     join(g2, roomcode);
-    await waitLine(two.lines, `dropped "joinGame" from ${g2.id}: too many failed joins from this address`);
+    await waitLine(two.lines, `dropped "joinGame" from ${g2.id}: too many failed joins, slowed down`);
+    assert.deepEqual(await g2.next('joinRefused'), { reason: 'unknown' });
+    assert.deepEqual(await g2.next('joinRefused'), { reason: 'slowDown' });
     assert.deepEqual(g2.all('joinGame'), []);
   });
 

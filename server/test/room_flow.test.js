@@ -45,21 +45,25 @@ test('room flow', async (t) => {
     assert.deepEqual(await b.next('joinGame'), { sizexz: 6, sizey: 3 });
   });
 
-  await t.test('joins without a room get nothing and are logged', async () => {
+  await t.test('every refused join is answered with its reason and logged', async () => {
     const { a, b, roomcode } = await joinedRoom(url);
     track(a, b);
     const [c] = track(await Player.connect(url));
     const cases = [
-      [{ roomcode: 'ZZZZZZ', sizexz: 0, sizey: 0, carcolor: 'FFFFFF' }, 'unknown room code'],
-      [{ roomcode, sizexz: 0, sizey: 0, carcolor: 'FFFFFF' }, 'room is full'],
-      [{ roomcode: '', sizexz: 0, sizey: 0, carcolor: 'FFFFFF' }, 'no room code'],
-      [undefined, 'payload is not an object'],
+      [{ roomcode: 'ZZZZZZ', sizexz: 0, sizey: 0, carcolor: 'FFFFFF' }, 'unknown room code', 'unknown'],
+      [{ roomcode, sizexz: 0, sizey: 0, carcolor: 'FFFFFF' }, 'room is full', 'full'],
+      [{ roomcode: '', sizexz: 0, sizey: 0, carcolor: 'FFFFFF' }, 'no room code', 'unknown'],
     ];
-    for (const [payload, why] of cases) {
+    for (const [payload, why, reason] of cases) {
       c.emit('joinGame', payload);
       await waitForLog(log, `dropped "joinGame" from ${c.id}: ${why}`);
+      assert.deepEqual(await c.next('joinRefused'), { reason });
     }
+    // A payload of the wrong shape is no join at all.
+    c.emit('joinGame', undefined);
+    await waitForLog(log, `dropped "joinGame" from ${c.id}: payload is not an object`);
     assert.deepEqual(c.all('joinGame'), []);
+    assert.equal(c.all('joinRefused').length, cases.length);
     assert.equal(a.all('joinGame').length, 1);
   });
 

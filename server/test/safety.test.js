@@ -173,26 +173,3 @@ test('each socket has an event rate limit', async (t) => {
   const texts = [];
   while (!texts.includes('later') || !texts.includes('from b')) texts.push((await b.next('messageSync')).text);
 });
-
-test('failed joins are limited per address for a time window', async (t) => {
-  const { server, log, url } = await startServer({ joinFailLimit: 3, joinFailWindowSeconds: 1 });
-  t.after(() => server.close());
-  const a = await Player.connect(url);
-  const guesser = await Player.connect(url);
-  const elsewhere = await Player.connect(url, { localAddress: '127.0.0.2' });
-  t.after(() => [a, guesser, elsewhere].forEach((p) => p.close()));
-  a.emit('createGame', room());
-  const { roomcode } = await a.next('sendRoomCode');
-  const join = (p, code) => p.emit('joinGame', { roomcode: code, sizexz: 0, sizey: 0, carcolor: 'FFFFFF' });
-  for (const guess of ['AAAAAA', 'BBBBBB', 'CCCCCC']) join(guesser, guess);
-  join(guesser, roomcode);
-  await waitForLog(log, `dropped "joinGame" from ${guesser.id}: too many failed joins from this address`);
-  assert.deepEqual(guesser.all('joinGame'), []);
-  // Another address is not held back by the first one's guesses...
-  join(elsewhere, 'DDDDDD');
-  await waitForLog(log, `dropped "joinGame" from ${elsewhere.id}: unknown room code`);
-  // ...and once the window has passed, the first address may try again.
-  await sleep(1100);
-  join(guesser, roomcode);
-  await guesser.next('joinGame');
-});
