@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "codec/json/json_reader.h"
 #include "engine/services/data_folder.h"
 #include "engine/services/log.h"
 
@@ -32,6 +33,10 @@ using Json = nlohmann::json;
 constexpr const char* kInt = "int";
 constexpr const char* kFloat = "float";
 constexpr const char* kString = "string";
+
+// The file nests two levels (the settings object, each value's one-member object); anything
+// deeper is not a settings file, and is refused before a value is built from it.
+constexpr std::size_t kMaxFileDepth = 4;
 
 std::string FloatText(float value) {
     char buffer[32];
@@ -298,11 +303,12 @@ void SettingsStore::Load() {
     }
     const std::string text = buffer.str();
 
-    Json document = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (document.is_discarded()) {
-        KeepAside("is not valid JSON");
+    codec::json::ReadResult<Json> read = codec::json::Read(text, kMaxFileDepth);
+    if (!read.ok()) {
+        KeepAside(codec::json::Describe(read.error, kMaxFileDepth));
         return;
     }
+    const Json& document = read.value;
     if (!document.is_object()) {
         KeepAside("is not a JSON object of settings");
         return;

@@ -1,5 +1,6 @@
 #include "game/saves/save_collection.h"
 
+#include "codec/json/json_reader.h"
 #include "engine/services/log.h"
 #include "engine/services/settings_store.h"
 
@@ -11,14 +12,21 @@ Stored Read(const std::string& key) {
     stored.present = store.HasKey(key);
     if (!stored.present) return stored;
     stored.text = store.GetString(key);
-    stored.collection = Parse(stored.text);
+    stored.collection = Parse(stored.text, &stored.problem);
     return stored;
 }
 
-std::optional<nlohmann::ordered_json> Parse(const std::string& text) {
-    nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
-    return parsed;
+std::optional<nlohmann::ordered_json> Parse(const std::string& text, std::string* problem) {
+    codec::json::ReadResult<nlohmann::ordered_json> read = codec::json::ReadOrdered(text, kMaxDepth);
+    std::string why;
+    if (!read.ok()) {
+        why = codec::json::Describe(read.error, kMaxDepth);
+    } else if (!read.value.is_object()) {
+        why = "is not a JSON object";
+    }
+    if (problem) *problem = why;
+    if (!why.empty()) return std::nullopt;
+    return std::move(read.value);
 }
 
 std::string Serialize(const nlohmann::ordered_json& collection) {
@@ -30,7 +38,7 @@ void Write(const std::string& key, const nlohmann::ordered_json& collection) {
     engine::SettingsStore::Default().SetString(key, Serialize(collection));
 }
 
-std::string KeepAside(const std::string& key, const std::string& text) {
+std::string KeepAside(const std::string& key, const std::string& text, const std::string& problem) {
     engine::SettingsStore& store = engine::SettingsStore::Default();
     std::string aside;
     for (int n = 1;; ++n) {
@@ -38,7 +46,7 @@ std::string KeepAside(const std::string& key, const std::string& text) {
         if (!store.HasKey(aside)) break;
     }
     store.SetString(aside, text);
-    engine::Log::Line("Track saves: the stored \"", key, "\" is not a JSON object; kept it under \"", aside,
+    engine::Log::Line("Track saves: the stored \"", key, "\" ", problem, "; kept it under \"", aside,
                       "\" and started a new collection");
     return aside;
 }

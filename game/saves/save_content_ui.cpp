@@ -53,7 +53,7 @@ void SaveContentUI::OnBtnDelete() {
         // Nothing stored: nothing to take out.
     } else if (!stored.collection) {
         // Writing now would replace every save the unreadable text may still hold.
-        engine::Log::Line("Track saves: the stored \"", saveKey_, "\" is not a JSON object; nothing deleted");
+        engine::Log::Line("Track saves: the stored \"", saveKey_, "\" ", stored.problem, "; nothing deleted");
     } else if (id == saveDict.end() || !id->is_string()) {
         engine::Log::Info("Track saves: the card's save has no id; nothing deleted");
     } else {

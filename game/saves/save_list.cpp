@@ -26,7 +26,7 @@ int Fill(engine::GameObject& container, const engine::Prefab& saveUI, const std:
     const save_collection::Stored stored = save_collection::Read(saveKey);
     if (!stored.present) return 0;
     if (!stored.collection) {
-        engine::Log::Line("Track saves: the stored \"", saveKey, "\" is not a JSON object; the list stays empty");
+        engine::Log::Line("Track saves: the stored \"", saveKey, "\" ", stored.problem, "; the list stays empty");
         return 0;
     }
     int made = 0;

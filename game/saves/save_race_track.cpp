@@ -348,7 +348,7 @@ void SaveRaceTrack::Save(const ordered_json& saveDict) {
     if (stored.collection) {
         collection = std::move(*stored.collection);
     } else if (stored.present) {
-        save_collection::KeepAside(saveKey, stored.text);
+        save_collection::KeepAside(saveKey, stored.text, stored.problem);
     }
     collection[id] = saveDict;
     save_collection::Write(saveKey, collection);

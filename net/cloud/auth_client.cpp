@@ -12,6 +12,7 @@
 
 #include "engine/core/main_thread_queue.h"
 #include "engine/services/log.h"
+#include "net/cloud/cloud_json.h"
 
 namespace net {
 
@@ -30,7 +31,7 @@ bool IsPermanentRefreshError(const std::string& code) {
 // details may quote the credential that was sent, so only the code is kept.
 std::string ErrorCode(const HttpResponse& response) {
     if (!response.error.empty()) return response.error;
-    json body = json::parse(response.body, nullptr, false);
+    json body = ParseReply(response.body);
     if (body.is_object()) {
         if (auto error = body.find("error"); error != body.end() && error->is_object()) {
             if (auto message = error->find("message"); message != error->end() && message->is_string()) {
@@ -110,7 +111,7 @@ void AuthClient::SignInWithApple(const std::string& identityToken, const std::st
 
 void AuthClient::CompleteSignIn(const HttpResponse& response, const std::string& providerId, const ResultCallback& done) {
     AuthResult result;
-    json body = response.Ok() ? json::parse(response.body, nullptr, false) : json();
+    json body = response.Ok() ? ParseReply(response.body) : json();
     const std::string idToken = body.is_object() ? StringMember(body, "idToken") : std::string();
     const std::string refreshToken = body.is_object() ? StringMember(body, "refreshToken") : std::string();
     const std::string userId = body.is_object() ? StringMember(body, "localId") : std::string();
@@ -200,7 +201,7 @@ void AuthClient::StartRefresh() {
 void AuthClient::FinishRefresh(std::uint64_t generation, const HttpResponse& response) {
     if (generation != generation_) return;  // signed out or in again meanwhile
     refreshing_ = false;
-    json body = response.Ok() ? json::parse(response.body, nullptr, false) : json();
+    json body = response.Ok() ? ParseReply(response.body) : json();
     const std::string idToken = body.is_object() ? StringMember(body, "id_token") : std::string();
     if (idToken.empty()) {
         const std::string code = response.Ok() ? std::string("MALFORMED_RESPONSE") : ErrorCode(response);
@@ -227,7 +228,7 @@ void AuthClient::LoadSession() {
     if (::stat(sessionPath_.c_str(), &info) == 0 && (info.st_mode & 0077) != 0) ::chmod(sessionPath_.c_str(), 0600);
     std::stringstream text;
     text << in.rdbuf();
-    json body = json::parse(text.str(), nullptr, false);
+    json body = ParseReply(text.str());
     if (!body.is_object() || StringMember(body, "userId").empty() || StringMember(body, "refreshToken").empty()) {
         engine::Log::Info("Stored sign-in could not be read; signed out");
         return;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/services/log.h"
+#include "net/cloud/cloud_json.h"
 
 namespace net {
 
@@ -50,7 +51,8 @@ CloudSettings LoadCloudSettings(const std::filesystem::path& folder) {
     if (std::ifstream in(file); in) {
         std::stringstream text;
         text << in.rdbuf();
-        nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+        codec::json::ReadResult<nlohmann::json> parsed = codec::json::Read(text.str(), kMaxDocumentDepth);
+        const nlohmann::json& json = parsed.value;
         if (json.is_object()) {
             auto read = [&json](const char* key, std::string& value) {
                 if (auto it = json.find(key); it != json.end() && it->is_string()) value = it->get<std::string>();
@@ -61,7 +63,9 @@ CloudSettings LoadCloudSettings(const std::filesystem::path& folder) {
             read("authHost", settings.authHost);
             read("firestoreHost", settings.firestoreHost);
         } else {
-            engine::Log::Line("Cloud settings file ", file.string(), " is not a JSON object; ignored");
+            const std::string problem =
+                parsed.ok() ? "is not a JSON object" : codec::json::Describe(parsed.error, kMaxDocumentDepth);
+            engine::Log::Line("Cloud settings file ", file.string(), " ", problem, "; ignored");
         }
     }
     Override(settings.projectId, "GRIDRACER_FIREBASE_PROJECT");

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <random>
 
+#include "net/cloud/cloud_json.h"
+
 namespace net {
 
 namespace {
@@ -41,7 +43,7 @@ std::int64_t RandomRequestId() {
 // "PERMISSION_DENIED" from {"error": {"status": ...}}, else the HTTP status or transport error.
 std::string ServiceError(const HttpResponse& response) {
     if (!response.error.empty()) return response.error;
-    json body = json::parse(response.body, nullptr, false);
+    json body = ParseReply(response.body);
     if (body.is_array() && !body.empty()) body = body[0];  // some errors come as a one-element list
     if (body.is_object()) {
         if (auto error = body.find("error"); error != body.end() && error->is_object()) {
@@ -184,7 +186,7 @@ void FirestoreClient::Get(const std::string& path, ReadCallback done) {
         http_.Send(std::move(request), [path, done](HttpResponse response) {
             ReadResult result;
             if (response.Ok()) {
-                auto snapshot = DecodeDocument(json::parse(response.body, nullptr, false), path);
+                auto snapshot = DecodeDocument(ParseReply(response.body), path);
                 if (snapshot) {
                     result.status = ReadResult::Status::Found;
                     result.document = std::move(*snapshot);

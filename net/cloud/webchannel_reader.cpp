@@ -1,5 +1,7 @@
 #include "net/cloud/webchannel_reader.h"
 
+#include "net/cloud/cloud_json.h"
+
 namespace net {
 
 namespace {
@@ -58,8 +60,8 @@ bool WebChannelReader::Feed(std::string_view text, std::vector<WebChannelEntry>&
         }
         if (counted < units || end > buffer_.size()) break;  // frame not complete yet
 
-        nlohmann::json frame = nlohmann::json::parse(buffer_.begin() + static_cast<std::ptrdiff_t>(newline + 1),
-                                                     buffer_.begin() + static_cast<std::ptrdiff_t>(end), nullptr, false);
+        nlohmann::json frame =
+            ParseReply(std::string_view(buffer_).substr(newline + 1, end - newline - 1), kMaxChannelFrameDepth);
         if (!frame.is_array()) return broken_ = true, false;
         for (auto& entry : frame) {
             if (!entry.is_array() || entry.size() != 2 || !entry[0].is_number_integer()) return broken_ = true, false;

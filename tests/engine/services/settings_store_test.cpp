@@ -195,6 +195,8 @@ TEST_F(SettingsStoreTest, FileThatIsNotSettingsIsKeptAsideAndStoreStartsEmpty) {
         {"empty file", ""},
         {"binary junk", std::string("\x00\x01\x02garbage", 10)},
         {"JSON that is not an object", "[1,2,3]"},
+        {"nested deeper than a settings file", "{\"current_xz\":{\"int\":8},\"x\":{\"string\":[[[]]]}}"},
+        {"nested 100,000 deep", "{\"current_xz\":{\"int\":8},\"x\":" + std::string(100'000, '[') + std::string(100'000, ']') + "}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -218,6 +220,24 @@ TEST_F(SettingsStoreTest, FileThatIsNotSettingsIsKeptAsideAndStoreStartsEmpty) {
         EXPECT_EQ(SettingsStore(settings).GetInt("current_xz"), 6);
         EXPECT_EQ(ReadFile(aside[0]), c.text);
     }
+}
+
+TEST_F(SettingsStoreTest, DepthBoundIsFourLevels) {
+    // Four levels read; five are refused before anything is built from them.
+    WriteFile(file, "{\"current_xz\":{\"int\":8},\"x\":{\"string\":[[]]}}");
+    {
+        engine::LogCapture log;
+        SettingsStore store(file);
+        EXPECT_EQ(store.GetInt("current_xz"), 8);
+        EXPECT_FALSE(log.Contains("nested deeper"));
+    }
+    fs::remove_all(folder.path);
+    fs::create_directory(folder.path);
+    WriteFile(file, "{\"current_xz\":{\"int\":8},\"x\":{\"string\":[[[]]]}}");
+    engine::LogCapture log;
+    SettingsStore store(file);
+    EXPECT_FALSE(store.HasKey("current_xz"));
+    EXPECT_TRUE(log.Contains(file.string() + " is nested deeper than 4 levels; kept it as"));
 }
 
 TEST_F(SettingsStoreTest, SecondBrokenFileDoesNotReplaceTheFirstKeptCopy) {

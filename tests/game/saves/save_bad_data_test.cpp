@@ -51,6 +51,42 @@ TEST_F(SaveTest, UnreadableCollectionIsKeptAsideWhenSaving) {
     EXPECT_EQ(store.GetString("saveTrack.unreadable-3"), "\"text\"");
 }
 
+// A collection of one save whose "img" member holds arrays nested `depth` deep.
+std::string NestedCollection(std::size_t depth) {
+    return R"({"deep":{"id":"deep","time":"01/01/2026 10:00:00","img":)" + std::string(depth, '[') +
+           std::string(depth, ']') + "}}";
+}
+
+TEST_F(SaveTest, CollectionNestedTooDeeplyIsKeptAsideWhenSaving) {
+    // 80,000 levels overflowed the stack when the collection was written back; seven arrays make
+    // nine levels, the first depth past the bound (the collection needs four).
+    for (const std::size_t depth : {std::size_t{80'000}, std::size_t{7}}) {
+        const std::string stored = NestedCollection(depth);
+        Store(stored);
+        engine::LogCapture log;
+        OpenGame(4, 1, 3);
+        save().SaveGame();
+        const ordered_json collection = Collection();
+        ASSERT_EQ(collection.size(), 1u) << depth;
+        EXPECT_TRUE(collection.contains(save().saveId())) << depth;
+        EXPECT_TRUE(log.Contains("the stored \"saveTrack\" is nested deeper than 8 levels; kept it under \"saveTrack.unreadable-1\""))
+            << depth;
+        EXPECT_EQ(engine::SettingsStore::Default().GetString("saveTrack.unreadable-1"), stored) << depth;
+        engine::SettingsStore::Default().DeleteAll();
+    }
+}
+
+TEST_F(SaveTest, CollectionAtTheDepthBoundIsRead) {
+    // Eight levels: the collection, the save and six arrays.
+    Store(NestedCollection(6));
+    OpenGame(4, 1, 4);
+    save().SaveGame();
+    const ordered_json collection = Collection();
+    EXPECT_EQ(collection.size(), 2u);
+    EXPECT_TRUE(collection.contains("deep"));
+    EXPECT_FALSE(engine::SettingsStore::Default().HasKey("saveTrack.unreadable-1"));
+}
+
 TEST_F(SaveTest, MembersThatAreNotDocumentsSurviveASave) {
     Store(R"({"odd":5,"list":[1],"ok":{"id":"ok"}})");
     OpenGame(4, 1, 2);

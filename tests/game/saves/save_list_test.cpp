@@ -99,7 +99,7 @@ TEST_F(SaveListTest, BrokenCollectionOrMembersAreSkippedWithALogLine) {
         engine::LogCapture log;
         OpenList();
         EXPECT_TRUE(Times().empty());
-        EXPECT_TRUE(log.Contains("not a JSON object; the list stays empty"));
+        EXPECT_TRUE(log.Contains("the stored \"saveTrack\" is not valid JSON; the list stays empty"));
         EXPECT_EQ(Stored(), "{broken");
     }
     Store(R"({"x":3,"a":{"id":"a","time":"01/01/2026 10:00:00"},"y":"text"})");
@@ -108,6 +108,18 @@ TEST_F(SaveListTest, BrokenCollectionOrMembersAreSkippedWithALogLine) {
     EXPECT_EQ(Times(), (std::vector<std::string>{"01/01/2026 10:00:00"}));
     EXPECT_TRUE(log.Contains("save \"x\" is not a JSON object"));
     EXPECT_TRUE(log.Contains("save \"y\" is not a JSON object"));
+}
+
+TEST_F(SaveListTest, CollectionNestedTooDeeplyGivesAnEmptyListAndIsKept) {
+    // 200,000 levels inside one save overflowed the stack when its card took a copy.
+    const std::string stored = R"({"a":{"id":"a","time":"01/01/2026 10:00:00","img":)" + std::string(200'000, '[') +
+                               std::string(200'000, ']') + "}}";
+    Store(stored);
+    engine::LogCapture log;
+    OpenList();
+    EXPECT_TRUE(Times().empty());
+    EXPECT_TRUE(log.Contains("the stored \"saveTrack\" is nested deeper than 8 levels; the list stays empty"));
+    EXPECT_EQ(Stored(), stored);
 }
 
 TEST_F(SaveListTest, NoCollectionGivesAnEmptyList) {

@@ -5,6 +5,8 @@
 
 #include <fstream>
 
+#include "engine/services/log.h"
+#include "net/cloud/cloud_json.h"
 #include "tests/net/cloud/emulator_process.h"
 
 namespace {
@@ -54,6 +56,15 @@ TEST_F(CloudSettingsTest, BrokenFileIsIgnored) {
     const net::CloudSettings settings = net::LoadCloudSettings(folder.Path());
     EXPECT_EQ(settings.apiKey, "env-key");
     EXPECT_EQ(settings.projectId, "");
+}
+
+TEST_F(CloudSettingsTest, FileNestedDeeperThanTheBoundIsIgnored) {
+    std::ofstream(folder.Path() / net::kCloudSettingsFile)
+        << R"({"projectId":"deep","x":)" << std::string(net::kMaxDocumentDepth, '[') << std::string(net::kMaxDocumentDepth, ']') << "}";
+    engine::LogCapture log;
+    const net::CloudSettings settings = net::LoadCloudSettings(folder.Path());
+    EXPECT_EQ(settings.projectId, "");
+    EXPECT_TRUE(log.Contains("is nested deeper than 16 levels; ignored"));
 }
 
 }  // namespace

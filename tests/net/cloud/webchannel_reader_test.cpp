@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "net/cloud/cloud_json.h"
+
 namespace {
 
 // Frames as the Listen channel sends them: the length counts UTF-16 units of the text.
@@ -42,6 +44,26 @@ TEST(WebChannelReaderTest, WaitsForAnIncompleteFrame) {
     ASSERT_TRUE(reader.Feed("op\"]]]", entries));
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].arrayId, 5);
+}
+
+TEST(WebChannelReaderTest, FramesNestedDeeperThanADocumentChangeAreRefused) {
+    // A document change carrying a document at the document bound fits the frame bound.
+    std::string document = "{}";
+    for (std::size_t level = 1; level < net::kMaxDocumentDepth; ++level) document = "{\"fields\":" + document + "}";
+    const std::string fits = "[[7,[{\"documentChange\":{\"document\":" + document + "}}]]]";
+    ASSERT_EQ(codec::json::NestingDepth(fits, 100), net::kMaxChannelFrameDepth);
+    net::WebChannelReader reader;
+    std::vector<net::WebChannelEntry> entries;
+    ASSERT_TRUE(reader.Feed(Frame(fits, fits.size()), entries));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].arrayId, 7);
+
+    for (const std::size_t extra : {std::size_t{1}, std::size_t{100'000}}) {
+        const std::string deep = "[[8,[{\"documentChange\":{\"document\":" + std::string(extra, '[') + document +
+                                 std::string(extra, ']') + "}}]]]";
+        net::WebChannelReader fresh;
+        EXPECT_FALSE(fresh.Feed(Frame(deep, deep.size()), entries)) << extra;
+    }
 }
 
 TEST(WebChannelReaderTest, RefusesWhatIsNotFraming) {
