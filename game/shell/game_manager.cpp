@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
 #include "engine/services/log.h"
 #include "engine/services/settings_store.h"
 #include "game/shell/load_other_scene.h"
@@ -16,9 +17,14 @@ void GameManager::Awake() {
     if (GameManager* older = Instance.Get(); older && older != this) Destroy(&older->gameObject());
     Instance = this;
     DontDestroyOnLoad(gameObject());
+    // The colour is read on creation, before any part of the menu starts and shows it; the
+    // app state moves out of the scene here, so its own start comes after theirs.
+    LoadCurrentColor();
+    // A game left through its pause menu stopped time; the menu always runs with the clock on.
+    Time::SetTimeScale(1.0f);
 }
 
-void GameManager::Start() {
+void GameManager::LoadCurrentColor() {
     SettingsStore& settings = SettingsStore::Default();
     if (settings.HasKey("color_r") && settings.HasKey("color_g") && settings.HasKey("color_b")) {
         currentColor = Color(settings.GetFloat("color_r"), settings.GetFloat("color_g"), settings.GetFloat("color_b"), 1.0f);

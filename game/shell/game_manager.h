@@ -55,8 +55,9 @@ public:
     void SetSaveRecordID(std::vector<std::string> names) { saverecordID = std::move(names); }
 
     void Awake() override;
-    void Start() override;
 
+    // Takes over the stored colour when all three channels exist, else red.
+    void LoadCurrentColor();
     // Takes over the stored width and height where they exist.
     void LoadCurrentValueSize();
     // Forgets a record: its name here, then its files.

@@ -13,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/services/settings_store.h"
 #include "engine/ui/button.h"
@@ -172,6 +173,32 @@ TEST_F(MenuSceneTest, TheColourPanelCancelKeepsTheColour) {
     EXPECT_FALSE(panel.activeSelf());
     EXPECT_FALSE(engine::SettingsStore::Default().HasKey("color_g"));
     EXPECT_FLOAT_EQ(Part<engine::ui::Image>("ColorButton").color.g, 0.0f);
+}
+
+TEST_F(MenuSceneTest, TheColourRowShowsTheStoredColour) {
+    engine::SettingsStore& settings = engine::SettingsStore::Default();
+    settings.SetFloat("color_r", 0.1f);
+    settings.SetFloat("color_g", 0.7f);
+    settings.SetFloat("color_b", 0.3f);
+    Open(GameUtils::MenuIndex);
+    Frames();
+    for (const char* shown : {"ColorButton", "CarColor"}) {
+        const engine::Color colour = Part<engine::ui::Image>(shown).color;
+        EXPECT_FLOAT_EQ(colour.r, 0.1f) << shown;
+        EXPECT_FLOAT_EQ(colour.g, 0.7f) << shown;
+        EXPECT_FLOAT_EQ(colour.b, 0.3f) << shown;
+    }
+}
+
+TEST_F(MenuSceneTest, LeavingAPausedGameThroughItsMenuLeavesTimeRunning) {
+    engine::SettingsStore::Default().SetInt("hadTut", 1);
+    Open(GameUtils::GameIndex);
+    Tap("BtnPauseBuild");
+    ASSERT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
+    Tap("BtnPauseMenuExit");
+    ASSERT_TRUE(WaitForScene(GameUtils::MenuIndex));
+    Frames();
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
 TEST_F(MenuSceneTest, TheAreasForLaterScreensExist) {
