@@ -43,17 +43,30 @@ void Slider::SetWholeNumbers(bool value) {
     SetValue(value_);
 }
 
+Vector2 Slider::HandleCentre(const Rect& rect) const {
+    const float radius = HandleRadius(rect);
+    float share = normalizedValue();
+    if (Reversed()) share = 1.0f - share;
+    if (Horizontal()) {
+        const float travel = std::max(0.0f, rect.width - 2.0f * radius);
+        return Vector2(rect.xMin() + std::min(radius, rect.width * 0.5f) + travel * share, rect.center().y);
+    }
+    const float travel = std::max(0.0f, rect.height - 2.0f * radius);
+    return Vector2(rect.center().x, rect.yMin() + std::min(radius, rect.height * 0.5f) + travel * share);
+}
+
 void Slider::FollowPointer(const Vector2& screenPoint) {
     if (!IsInteractable()) return;
     auto* rt = GetComponent<RectTransform>();
     Vector2 point;
     if (!rt || !rt->ScreenPointToRectPoint(screenPoint, point)) return;
     const Rect r = rt->rect();
-    const bool horizontal = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
-    const float length = horizontal ? r.width : r.height;
+    // The pointer places the handle's centre, over the same inset range the handle travels.
+    const float radius = HandleRadius(r);
+    const float length = (Horizontal() ? r.width : r.height) - 2.0f * radius;
     if (length <= 0.0f) return;
-    float share = horizontal ? (point.x - r.x) / length : (point.y - r.y) / length;
-    if (direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom) share = 1.0f - share;
+    float share = Horizontal() ? (point.x - r.x - radius) / length : (point.y - r.y - radius) / length;
+    if (Reversed()) share = 1.0f - share;
     SetNormalizedValue(share);
 }
 

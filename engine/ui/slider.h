@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/rect.h"
 #include "engine/ui/event.h"
 #include "engine/ui/selectable.h"
 
@@ -30,10 +31,21 @@ public:
     void SetMaxValue(float value);
     void SetWholeNumbers(bool value);
 
+    // The handle's radius as a share of the slider's thickness.
+    static constexpr float kHandleRadiusShare = 0.46f;
+    // The handle's centre in rect (the slider's rectangle) for the current value. The centre
+    // travels the rectangle less one handle radius at each end, so the whole handle lies on
+    // the slider and can be grabbed at either end.
+    Vector2 HandleCentre(const Rect& rect) const;
+
     void OnPointerDown(const PointerEventData& data) override;
     void OnDrag(const PointerEventData& data) override;
 
 private:
+    bool Horizontal() const { return direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft; }
+    bool Reversed() const { return direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom; }
+    // The handle radius in rect's units.
+    float HandleRadius(const Rect& rect) const { return (Horizontal() ? rect.height : rect.width) * kHandleRadiusShare; }
     void Set(float value, bool notify);
     void FollowPointer(const Vector2& screenPoint);
 

@@ -321,30 +321,30 @@ private:
     void DrawSlider(const ui::Slider& slider, const Rect& rect, const ControlStyle& s, const Color& tint) {
         const bool horizontal =
             slider.direction == ui::SliderDirection::LeftToRight || slider.direction == ui::SliderDirection::RightToLeft;
-        const bool reversed =
-            slider.direction == ui::SliderDirection::RightToLeft || slider.direction == ui::SliderDirection::TopToBottom;
-        const float share = std::clamp(slider.normalizedValue(), 0.0f, 1.0f);
         const float across = horizontal ? rect.height : rect.width;
         const float thickness = across * 0.32f;
-        const float radius = across * 0.46f;
+        const float radius = across * ui::Slider::kHandleRadiusShare;
         const Vector2 c = rect.center();
         Rect track = horizontal ? Rect(rect.xMin(), c.y - thickness * 0.5f, rect.width, thickness)
                                 : Rect(c.x - thickness * 0.5f, rect.yMin(), thickness, rect.height);
         list_.AddRectFilled(TopLeft(track), BottomRight(track), Pack(Multiply(s.track, tint)), thickness * 0.5f);
 
-        // The handle's centre follows the pointer over the whole rectangle, as dragging does.
+        // The fill runs from the slider's start to the handle, which stays whole on the slider.
+        // The rectangle here has y growing upward, as the slider's own rectangle does.
+        const Vector2 handle = slider.HandleCentre(rect);
+        const bool reversed =
+            slider.direction == ui::SliderDirection::RightToLeft || slider.direction == ui::SliderDirection::TopToBottom;
         Rect fill = track;
-        Vector2 handle = c;
         if (horizontal) {
-            fill.width = rect.width * share;
-            if (reversed) fill.x = rect.xMax() - fill.width;
-            handle.x = reversed ? rect.xMax() - fill.width : rect.xMin() + fill.width;
+            fill = reversed ? Rect::MinMaxRect(handle.x, track.yMin(), track.xMax(), track.yMax())
+                            : Rect::MinMaxRect(track.xMin(), track.yMin(), handle.x, track.yMax());
         } else {
-            fill.height = rect.height * share;
-            if (reversed) fill.y = rect.yMax() - fill.height;
-            handle.y = reversed ? rect.yMax() - fill.height : rect.yMin() + fill.height;
+            fill = reversed ? Rect::MinMaxRect(track.xMin(), handle.y, track.xMax(), track.yMax())
+                            : Rect::MinMaxRect(track.xMin(), track.yMin(), track.xMax(), handle.y);
         }
-        if (share > 0.0f) list_.AddRectFilled(TopLeft(fill), BottomRight(fill), Pack(Multiply(s.accent, tint)), thickness * 0.5f);
+        if (slider.normalizedValue() > 0.0f) {
+            list_.AddRectFilled(TopLeft(fill), BottomRight(fill), Pack(Multiply(s.accent, tint)), thickness * 0.5f);
+        }
 
         const ImVec2 centre = Point(handle.x, handle.y);
         // A soft shadow lifts the handle off the track.

@@ -11,9 +11,11 @@
 
 class SliderZoomIn;
 
-// Build camera gestures on its own touch panel: one finger held away from where it went down
-// keeps turning the pivot that carries the camera; two fingers that went down on the panel
-// pinch the field of view.
+// Build camera gestures on its own touch panel: one finger that went down on the panel (not on
+// a control above it) and is held away from where it went down keeps turning the pivot that
+// carries the camera; two fingers that went down on the panel pinch the field of view. The
+// turn rate is the one a 60 frames-per-second screen gives, scaled by frame time, beyond a
+// small dead zone around the finger's start.
 class SwiperCamera : public engine::Component {
 public:
     // Pinch distances, step and previous finger positions of the last zoom frame.
@@ -37,6 +39,12 @@ public:
     engine::Ref<engine::ui::RectTransform> rectArea;
     // Two-finger zoom mode.
     bool isZoom = false;
+    // Offsets up to this many pixels turn nothing; 12 on a screen 1080 pixels across, set
+    // when the panel starts.
+    float deadZone = 0.0f;
+
+    // The frame rate at which one frame turns by the per-frame rate.
+    static constexpr float kReferenceFrameRate = 60.0f;
 
     void Start() override;
     void Update() override;

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
 #include "engine/math/quaternion.h"
+#include "engine/ui/event_system.h"
 #include "game/ui/primary_pointer.h"
 
 using namespace engine;
@@ -14,9 +15,10 @@ void CameraControl::Update() {
     const Vector3 position{pointer.position.x, pointer.position.y, 0.0f};
     if (pointer.down) {
         initPos = position;
+        turning_ = ui::EventSystem::current().RaycastTopmost(pointer.position) == nullptr;
         return;
     }
-    if (!pointer.held) return;
+    if (!pointer.held || !turning_) return;
     rotEuler.y = rotEuler.y + speed * ((initPos.x - position.x) * 0.04f);
     if (Camera* camera = useCamera.Get()) camera->transform().SetRotation(Quaternion::Euler(rotEuler));
     initPos = position;

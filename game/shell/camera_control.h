@@ -6,7 +6,9 @@
 #include "engine/math/vector3.h"
 
 // Turns the menu camera about the vertical axis by dragging: a drag to the left turns it to the
-// right, 0.04 degrees per pixel on a screen 1080 pixels wide.
+// right, 0.04 degrees per pixel on a screen 1080 pixels wide. Only a drag that starts on the
+// open scene turns it: one that starts on the interface (a card list, an open panel) belongs
+// to the interface.
 class CameraControl : public engine::Component {
 public:
     // The camera to turn.
@@ -20,4 +22,8 @@ public:
 
     void Start() override;
     void Update() override;
+
+private:
+    // The press being followed went down on the open scene.
+    bool turning_ = false;
 };

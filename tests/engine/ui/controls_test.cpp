@@ -59,6 +59,32 @@ TEST_F(ControlsTest, ToggleGroupKeepsOneOn) {
     EXPECT_FALSE(toggles[2]->isOn());
 }
 
+// A knob at either end lies whole on the slider: a press on its outer half takes it without
+// moving it, and a drag from there moves it back along the slider.
+TEST_F(ControlsTest, SliderKnobIsGrabbedAtEitherEnd) {
+    auto& object = Element("Slider", 100, 0, 400, 50);
+    object.AddComponent<Image>();
+    auto& slider = object.AddComponent<Slider>();
+    const engine::Rect rect(100, 0, 400, 50);
+    const float radius = 50 * Slider::kHandleRadiusShare;
+    struct End {
+        float value;
+        float outward;
+    };
+    for (const End end : {End{1.0f, 1.0f}, End{0.0f, -1.0f}}) {
+        slider.SetValue(end.value);
+        const engine::Vector2 knob = slider.HandleCentre(rect);
+        EXPECT_TRUE(rect.Contains(engine::Vector2(knob.x + end.outward * radius * 0.9f, knob.y))) << end.value;
+        const engine::Vector2 grab(knob.x + end.outward * radius * 0.5f, knob.y);
+        Press(grab);
+        EXPECT_FLOAT_EQ(slider.value(), end.value);
+        // The knob's centre follows the pointer over the slider less a radius at each end.
+        MoveTo({grab.x - end.outward * 100.0f, grab.y});
+        EXPECT_NEAR(slider.value(), (grab.x - end.outward * 100.0f - 100.0f - radius) / (400.0f - 2.0f * radius), 1e-4f);
+        Release({grab.x - end.outward * 100.0f, grab.y});
+    }
+}
+
 TEST_F(ControlsTest, SliderClampsRoundsAndFollowsTheDrag) {
     auto& object = Element("Slider", 100, 0, 400, 50);
     object.AddComponent<Image>();

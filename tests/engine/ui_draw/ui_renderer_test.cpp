@@ -268,17 +268,18 @@ TEST_F(UiRendererScene, WorldSpaceCanvasIsDrawnThroughTheCamera) {
 }
 
 TEST_F(UiRendererScene, SliderFillEndsAtItsValue) {
-    // 100 units long from x = 30, so a value of 0.3 puts the end of the fill at x = 60.
+    // 100 units long from x = 30, 40 high: the handle (radius 18.4) travels from x = 48.4 to
+    // 111.6, so a value of 0.3 puts its centre and the end of the fill at x = 67.4.
     auto& slider = Element("Slider", 30, 40, 100, 40).AddComponent<Slider>();
     slider.SetValueWithoutNotify(0.3f);
     const ui_draw::ControlStyle& style = ui->style;
     auto frame = Frame();
     // Along the track's middle row, clear of the handle (radius 0.46 of the height).
-    EXPECT_TRUE(RegionIs(*frame, 32, 59, 40, 61, style.accent));
-    EXPECT_TRUE(RegionIs(*frame, 82, 59, 128, 61, style.track));
+    EXPECT_TRUE(RegionIs(*frame, 32, 59, 46, 61, style.accent));
+    EXPECT_TRUE(RegionIs(*frame, 88, 59, 128, 61, style.track));
     slider.SetValueWithoutNotify(1.0f);
     frame = Frame();
-    EXPECT_TRUE(RegionIs(*frame, 82, 59, 108, 61, style.accent));
+    EXPECT_TRUE(RegionIs(*frame, 32, 59, 90, 61, style.accent));
 }
 
 TEST_F(UiRendererScene, ToggleBoxShowsItsState) {

@@ -2,6 +2,9 @@
 
 #include "camera_fixture.h"
 #include "engine/math/quaternion.h"
+#include <cmath>
+
+#include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "game/camera/slider_zoom_in.h"
 
@@ -24,6 +27,9 @@ protected:
         swiper_->objectRotate = pivot_;
         swiper_->sliderzoom = zoom_;
         Frame();
+        // Most cases check the rate itself; those about the dead zone put it back.
+        startDeadZone_ = swiper_->deadZone;
+        swiper_->deadZone = 0.0f;
     }
 
     void ExpectPivot(float x, float y) {
@@ -37,6 +43,7 @@ protected:
     engine::ui::Slider* slider_ = nullptr;
     SliderZoomIn* zoom_ = nullptr;
     SwiperCamera* swiper_ = nullptr;
+    float startDeadZone_ = 0.0f;
 };
 
 TEST_F(SwiperCameraTest, StartsFromThePivotsAngles) {
@@ -74,6 +81,61 @@ INSTANTIATE_TEST_SUITE_P(Cases, SwiperTurn,
                                            TurnCase{"pitch_stops_at_35", {0.0f, -400.0f}, 40, 35.0f, 30.0f},
                                            TurnCase{"pitch_stops_at_minus_45", {0.0f, 500.0f}, 40, -45.0f, 30.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SwiperCameraTest, TheDeadZoneIsTwelvePixelsOnAPhoneScreen) { EXPECT_FLOAT_EQ(startDeadZone_, 12.0f); }
+
+// A finger that only wiggles turns nothing at any frame rate, and a held offset turns the
+// view by the same angle per second whatever the frame rate.
+TEST_F(SwiperCameraTest, AWiggleTurnsNothingAndAHoldTurnsAlikeAtAnyFrameRate) {
+    swiper_->deadZone = startDeadZone_;
+    const Vector2 start{200.0f, 1000.0f};
+    for (const float fps : {30.0f, 60.0f, 240.0f, 1000.0f}) {
+        swiper_->rotX = 20.0f;
+        swiper_->rotY = 30.0f;
+        Down(0, start);
+        engine_->Step(1.0f / fps);
+        const int frames = static_cast<int>(fps);
+        for (int i = 0; i < frames; ++i) {
+            Move(0, start + Vector2(i % 2 == 0 ? 5.0f : -5.0f, i % 3 == 0 ? 3.0f : -3.0f));
+            engine_->Step(1.0f / fps);
+        }
+        EXPECT_LT(std::abs(swiper_->rotY - 30.0f), 5.0f) << fps;
+        EXPECT_LT(std::abs(swiper_->rotX - 20.0f), 5.0f) << fps;
+        // One second 112 pixels to the right: 100 pixels beyond the dead zone, 1 degree a
+        // sixtieth of a second.
+        for (int i = 0; i < frames; ++i) {
+            Move(0, start + Vector2(112.0f, 0.0f));
+            engine_->Step(1.0f / fps);
+        }
+        EXPECT_NEAR(swiper_->rotY, 30.0f + 60.0f, 0.5f) << fps;
+        Up(0, start);
+        engine_->Step(1.0f / fps);
+    }
+}
+
+// A drag that starts on a control above the panel belongs to that control.
+TEST_F(SwiperCameraTest, ADragStartingOnAControlAboveThePanelNeverTurns) {
+    engine::GameObject& stick = engine::GameObject::Create("Stick", &canvas_->transform());
+    auto& rect = stick.AddComponent<engine::ui::RectTransform>();
+    rect.anchorMin = rect.anchorMax = {0.0f, 0.0f};
+    rect.pivot = {0.0f, 0.0f};
+    rect.anchoredPosition = {100.0f, 800.0f};
+    rect.sizeDelta = {300.0f, 300.0f};
+    stick.AddComponent<engine::ui::Image>();
+    swiper_->deadZone = startDeadZone_;
+    Down(0, {200.0f, 900.0f});
+    Frame();
+    Hold(0, {200.0f, 1500.0f}, 10);
+    Hold(0, {450.0f, 1500.0f}, 10);
+    ExpectPivot(20.0f, 30.0f);
+    Up(0, {450.0f, 1500.0f});
+    Frame();
+    // A finger down beside it, on the panel, turns.
+    Down(0, {450.0f, 1500.0f});
+    Frame();
+    Hold(0, {350.0f, 1500.0f}, 2);
+    ExpectPivot(20.0f, 30.0f - 2.0f * 0.88f);
+}
 
 TEST_F(SwiperCameraTest, AFingerThatLeavesThePanelStopsTurningAtOnce) {
     Down(0, {200.0f, 1000.0f});

@@ -4,6 +4,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "tests/game/shell/shell_fixture.h"
 
 using namespace engine;
@@ -53,6 +56,28 @@ TEST_F(CameraControlTest, DragLeftTurnsRightByFollowingEachFrame) {
     Mouse({900, 800}, 1);
     Mouse({890, 800});
     EXPECT_NEAR(control->rotEuler.y, 2.4f, 1e-4f);
+}
+
+// A drag that starts on the interface (the save list, the colour panel) leaves the camera.
+TEST_F(CameraControlTest, ADragStartingOnTheInterfaceDoesNotTurn) {
+    Open(1080);
+    GameObject& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<ui::Canvas>();
+    GameObject& list = GameObject::Create("SaveList", &canvas.transform());
+    auto& rect = list.AddComponent<ui::RectTransform>();
+    rect.anchorMin = rect.anchorMax = rect.pivot = {0.0f, 0.0f};
+    rect.sizeDelta = {1080.0f, 600.0f};
+    list.AddComponent<ui::Image>();
+    engine().Step(0.02f);
+    Mouse({500, 300}, 1);
+    Mouse({300, 900});
+    Mouse({100, 1200});
+    EXPECT_NEAR(control->rotEuler.y, 0.0f, 1e-4f);
+    Mouse({100, 1200}, 0);
+    // Above the list the same drag turns.
+    Mouse({500, 1000}, 1);
+    Mouse({450, 1000});
+    EXPECT_NEAR(control->rotEuler.y, 2.0f, 1e-4f);
 }
 
 TEST_F(CameraControlTest, TurnScalesWithScreenWidth) {
