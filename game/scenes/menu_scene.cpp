@@ -305,6 +305,9 @@ void BuildInterface(GameManager& app, bool wide) {
     // Areas the later parts of the game fill; empty for now, so the circuit shows through.
     Placed(canvas, "SignInArea", layout.signIn);
     GameObject& saveList = Placed(canvas, "SaveListArea", layout.saveList);
+    // Clear, but it catches the pointer: a drag along the list, between cards too, scrolls
+    // the cards and never turns the menu camera.
+    Panel(saveList, Color(1.0f, 1.0f, 1.0f, 0.0f));
     GameObject& saveCards = Filling(saveList, "SaveCards");
     auto& carousel = saveList.AddComponent<CardSlider>();
     carousel.content = &saveCards;
