@@ -40,14 +40,16 @@ void InventoryGame::Offer(int slot, int index) {
     if (auto* picture = child->gameObject().GetComponent<engine::ui::Image>(); picture && entry) picture->sprite = entry->img;
 }
 
-void InventoryGame::SpawnRandomItem() {
+std::array<int, 3> InventoryGame::DrawOffer() {
     const int a = Random::Range(0, 2);
     const int b = Random::Range(2, 5);
     const int c = Random::Range(5, 11);
-    Offer(0, a);
-    Offer(1, b);
-    Offer(2, c);
-    randomItemsIndex = {a, b, c};
+    return {a, b, c};
+}
+
+void InventoryGame::SpawnRandomItem() {
+    randomItemsIndex = DrawOffer();
+    for (int slot = 0; slot < 3; ++slot) Offer(slot, randomItemsIndex[static_cast<std::size_t>(slot)]);
 }
 
 void InventoryGame::SetItemActive(int i, int j, int k) {

@@ -37,6 +37,8 @@ public:
 
     // Draws a new three.
     void SpawnRandomItem();
+    // Three catalogue indexes drawn as a new three is: one from each group.
+    static std::array<int, 3> DrawOffer();
     // Offers catalogue pieces i, j, k (each clamped into its group).
     void SetItemActive(int i, int j, int k);
     // Re-roll button.

@@ -97,10 +97,7 @@ std::optional<std::size_t> IndexName(const std::string& name) {
 // The entries of "track" or "stack" in index order. Members not named by an index, and
 // entries that are not an object with a six-number "transform" (and an integer "id" when
 // needId), are skipped with a log line.
-struct Entry {
-    std::int32_t id = 0;
-    std::array<float, 6> t{};
-};
+using Entry = SaveEntry;
 
 std::vector<Entry> ReadEntries(const ordered_json& list, const char* what, bool needId) {
     std::map<std::size_t, const ordered_json*> byIndex;
@@ -131,20 +128,7 @@ std::vector<Entry> ReadEntries(const ordered_json& list, const char* what, bool 
     return entries;
 }
 
-// Everything LoadGame needs, read and checked before the scene is touched.
-struct LoadPlan {
-    std::string id;
-    Vector3 rot;
-    float distance = 0.0f;
-    int sizexz = 0;
-    int sizey = 0;
-    int playerid = 0;
-    std::optional<std::array<int, 3>> inventory;
-    int randomLength = 0;
-    int removeLength = 0;
-    std::vector<Entry> track;
-    std::vector<Entry> stack;
-};
+using LoadPlan = SavePlan;
 
 // Fills the plan; the text of the first missing or unusable member otherwise.
 std::optional<std::string> ReadPlan(const ordered_json& doc, LoadPlan& plan) {
@@ -220,20 +204,32 @@ void SaveRaceTrack::Awake() { instance = this; }
 
 void SaveRaceTrack::Start() { saveKey = GameUtils::SaveTrack; }
 
-void SaveRaceTrack::NewSave() {
+SaveIdentity SaveRaceTrack::NewIdentity(const std::string& key, const std::set<std::string>& issued) {
     const std::string base = save_time::SaveIdText(save_time::Now());
-    const save_collection::Stored stored = save_collection::Read(saveKey);
+    const save_collection::Stored stored = save_collection::Read(key);
     const auto taken = [&](const std::string& id) {
-        return issuedIds_.count(id) > 0 || (stored.collection && stored.collection->contains(id));
+        return issued.count(id) > 0 || (stored.collection && stored.collection->contains(id));
     };
-    std::string id = base;
-    for (int n = 2; taken(id); ++n) id = base + "-" + std::to_string(n);
-    issuedIds_.insert(id);
-    saveId_ = id;
+    SaveIdentity identity;
+    identity.id = base;
+    for (int n = 2; taken(identity.id); ++n) identity.id = base + "-" + std::to_string(n);
     const float x = engine::Random::Range(-20.0f, 10.0f);
     const float y = engine::Random::Range(0.0f, 360.0f);
-    saveRot_ = Vector3(x, y, 0.0f);
-    saveDistance_ = engine::Random::Range(2.5f, 3.5f);
+    identity.rot = Vector3(x, y, 0.0f);
+    identity.distance = engine::Random::Range(2.5f, 3.5f);
+    return identity;
+}
+
+void SaveRaceTrack::NewSave() {
+    SaveIdentity identity = NewIdentity(saveKey, issuedIds_);
+    issuedIds_.insert(identity.id);
+    saveId_ = std::move(identity.id);
+    saveRot_ = identity.rot;
+    saveDistance_ = identity.distance;
+}
+
+std::optional<std::string> SaveRaceTrack::ReadPlan(const ordered_json& saveDict, SavePlan& plan) {
+    return ::ReadPlan(saveDict, plan);
 }
 
 std::string SaveRaceTrack::TransformText(const GameObjectData& data) {

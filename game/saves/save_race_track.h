@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -23,6 +24,35 @@ class GameObject;
 struct SaveTemplate {
     std::int32_t id = 0;
     const engine::Prefab* prefab = nullptr;
+};
+
+// One object entry of a document's "track" or "stack": its id and its six transform numbers
+// (position, then Euler angles in degrees).
+struct SaveEntry {
+    std::int32_t id = 0;
+    std::array<float, 6> t{};
+};
+
+// Everything LoadGame needs from a document, read and checked before the scene is touched.
+struct SavePlan {
+    std::string id;
+    engine::Vector3 rot;
+    float distance = 0.0f;
+    int sizexz = 0;
+    int sizey = 0;
+    int playerid = 0;
+    std::optional<std::array<int, 3>> inventory;
+    int randomLength = 0;
+    int removeLength = 0;
+    std::vector<SaveEntry> track;
+    std::vector<SaveEntry> stack;
+};
+
+// Who a save is: its id, and the viewing angle and distance of its card in the save list.
+struct SaveIdentity {
+    std::string id;
+    engine::Vector3 rot;
+    float distance = 0.0f;
 };
 
 // The track save document: writes the current track into the stored collection ("saveTrack")
@@ -53,6 +83,9 @@ public:
     // A new save identity: id from the local time to the second, a random viewing angle and
     // distance for the save list's card.
     void NewSave();
+    // A new identity: the id from the local time to the second ("-2", "-3" appended while the
+    // collection under `key` or `issued` has it), a random viewing angle and distance.
+    static SaveIdentity NewIdentity(const std::string& key, const std::set<std::string>& issued = {});
     // Writes the current track with its picture and stores it once the picture is taken
     // (at once when there is no picture to take). The save button.
     void SaveGame();
@@ -63,6 +96,10 @@ public:
     // Rebuilds the scene from a document. False, with a log line and nothing changed, when
     // the document lacks what the track needs; the caller then starts a new game.
     bool LoadGame(const nlohmann::ordered_json& saveDict);
+
+    // Reads a document as LoadGame does, without touching any scene; the first missing or
+    // unusable member otherwise.
+    static std::optional<std::string> ReadPlan(const nlohmann::ordered_json& saveDict, SavePlan& plan);
 
     // "x,y,z" with the save's number text.
     static std::string TransformText(const GameObjectData& data);

@@ -22,6 +22,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "game/assets/catalogue.h"
+#include "game/build/grid_origin.h"
 #include "game/build/button_control.h"
 #include "game/build/grid_build.h"
 #include "game/build/inventory_game.h"
@@ -60,7 +61,7 @@ namespace {
 
 // The grid's origin: at the scene origin in x and z (the controller's range is measured
 // from there), raised so that the ground below the lowest level stays at height 0.
-constexpr Vector3 kGridOrigin{0.0f, 0.02f, 0.0f};
+constexpr Vector3 kGridOrigin = kSceneGridOrigin;
 
 // Interface colours: plain buttons, the go-ahead and the stop buttons, their labels.
 constexpr Color kButtonBlue{0.16f, 0.45f, 0.85f, 0.92f};

@@ -7,6 +7,7 @@
 #include "engine/render/primitives.h"
 #include "engine/ui/canvas.h"
 #include "game/assets/catalogue.h"
+#include "game/build/grid_origin.h"
 #include "game/scenes/menu_scene.h"
 #include "game/shell/game_utils.h"
 #include "game/shell/load_other_scene.h"
@@ -21,7 +22,7 @@ namespace scene_stage {
 namespace {
 
 // The grid's origin, as in the offline game: the ground below the lowest level stays at 0.
-constexpr Vector3 kGridOrigin{0.0f, 0.02f, 0.0f};
+constexpr Vector3 kGridOrigin = kSceneGridOrigin;
 
 }  // namespace
 

@@ -44,3 +44,20 @@ TEST(Base64, RefusesTextOutsideTheAlphabetOrBadlyFilled) {
         EXPECT_FALSE(base64::Decode(bad).has_value()) << bad;
     }
 }
+
+TEST(Base64, UrlSafeFormUsesDashAndUnderscoreWithoutFill) {
+    const std::vector<std::pair<std::vector<std::uint8_t>, std::string>> cases = {
+        {{}, ""}, {Bytes("f"), "Zg"}, {Bytes("fo"), "Zm8"}, {Bytes("foo"), "Zm9v"}, {{0xfb, 0xff}, "-_8"}, {{0xfb, 0xef, 0xbe}, "----"},
+    };
+    for (const auto& [plain, coded] : cases) {
+        EXPECT_EQ(base64::EncodeUrlSafe(plain), coded);
+        const auto back = base64::DecodeUrlSafe(coded);
+        ASSERT_TRUE(back.has_value()) << coded;
+        EXPECT_EQ(*back, plain) << coded;
+    }
+    std::vector<std::uint8_t> all;
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<std::uint8_t>(b));
+    EXPECT_EQ(base64::DecodeUrlSafe(base64::EncodeUrlSafe(all)).value(), all);
+    EXPECT_EQ(base64::DecodeUrlSafe("Zm9v\nYmFy ").value(), Bytes("foobar"));
+    for (const char* bad : {"Zm9vY", "Zm+v", "Zm/v", "Zg==", "Zm9v!"}) EXPECT_FALSE(base64::DecodeUrlSafe(bad).has_value()) << bad;
+}
