@@ -16,7 +16,7 @@
 #include "engine/ui/text.h"
 #include "engine/audio/audio_source.h"
 #include "game/race/stack_trigger.h"
-#include "game/race/start_point.h"
+#include "game/race/race_cars.h"
 
 using engine::Quaternion;
 using engine::Vector3;
@@ -241,7 +241,7 @@ void CarAI::CompeleteLocation() {
 
 void CarAI::ObjectDestroy() {
     isStop = true;
-    if (StartPoint* start = StartPoint::Instance.Get()) start->ReRace(*this);
+    if (RaceCars* cars = RaceCars::Current()) cars->ReRace(*this);
 }
 
 void CarAI::SetPlayerName() {

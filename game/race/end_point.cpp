@@ -11,6 +11,7 @@
 #include "engine/audio/audio_source.h"
 #include "game/race/car_ai.h"
 #include "game/race/control_game_ui.h"
+#include "game/race/player_car_status.h"
 #include "game/race/start_point.h"
 
 void EndPoint::Awake() { Instance = this; }
@@ -67,6 +68,13 @@ void EndPoint::Arrive(engine::GameObject& object) {
             distanceTwoPlayer = engine::Vector3::Distance(car0->transform().position(), car1->transform().position());
         }
         hasDistance = true;
+        // The results panel learns the order and the gap from here.
+        if (ControlGameUI* ui = ControlGameUI::Instance.Get()) {
+            if (auto* status = ui->GetComponent<PlayerCarStatus>()) {
+                status->playerFirst = car->isPlayer;
+                status->finishGap = distanceTwoPlayer;
+            }
+        }
         SetEffectPlaying(true);
         if (engine::AudioSource* sound = FinishSound()) {
             sound->clip = car->isPlayer ? clip1st : clip2nd;

@@ -6,7 +6,6 @@
 #include "engine/core/time.h"
 #include "engine/ui/text.h"
 #include "game/race/car_ai.h"
-#include "game/race/end_point.h"
 #include "game/race/stack_increase_speed.h"
 #include "game/race/start_point.h"
 #include "game/shell/game_manager.h"
@@ -87,10 +86,8 @@ void PlayerCarStatus::CompletePanel() {
     AppendText(textDistance, " " + OneDecimal(distance) + "m");
     AppendText(textTotalTime, " " + OneDecimal(time) + "s");
 
-    const EndPoint* finish = EndPoint::Instance.Get();
-    const CarAI* first = finish && !finish->playerComplete.empty() ? finish->playerComplete.front().Get() : nullptr;
-    const std::string gap = OneDecimal(ToDisplayed(finish ? finish->distanceTwoPlayer : 0.0f)) + "m";
-    if (first && first->isPlayer) {
+    const std::string gap = OneDecimal(ToDisplayed(finishGap)) + "m";
+    if (playerFirst) {
         SetText(text1st, "1st");
         SetText(textDistanceTwoPlayer, "Distance 2nd: -" + gap);
     } else {

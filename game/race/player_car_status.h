@@ -39,6 +39,10 @@ public:
     float timeUpdateSpeed = 0.0f;
     // Distance shown on the results panel, displayed units.
     float distance = 0.0f;
+    // The player's car reached the finish first; set by the finish gate.
+    bool playerFirst = false;
+    // Gap between the cars when the first one arrived, world units; set by the finish gate.
+    float finishGap = 0.0f;
 
     float MaxSpeed() const { return maxSpeed; }
     // Only ever raises the top speed.

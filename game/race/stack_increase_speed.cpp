@@ -8,8 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/audio/audio_source.h"
-#include "game/race/car_ai.h"
-#include "game/race/start_point.h"
+#include "game/race/race_cars.h"
 
 namespace {
 
@@ -35,10 +34,8 @@ engine::GameObject* StackIncreaseSpeed::Indicator() const {
 
 void StackIncreaseSpeed::StackOnChanged() {
     totalStackGet += 1;
-    if (const StartPoint* start = StartPoint::Instance.Get()) {
-        for (int i = 0; i < 2; ++i) {
-            if (CarAI* car = start->GetPlayers(i)) car->stackSpeed = static_cast<float>(stack) * kSpeedPerStack;
-        }
+    if (RaceCars* cars = RaceCars::Current()) {
+        for (int i = 0; i < 2; ++i) cars->SetStackSpeed(i, static_cast<float>(stack) * kSpeedPerStack);
     }
     engine::GameObject* indicator = Indicator();
     if (indicator) indicator->SetActive(true);
@@ -57,9 +54,7 @@ void StackIncreaseSpeed::FixedUpdate() {
 
     stack = 0;
     // Only the player's car loses its boost here; the other keeps it until the next collection.
-    if (const StartPoint* start = StartPoint::Instance.Get()) {
-        if (CarAI* mine = start->GetPlayer()) mine->stackSpeed = 0.0f;
-    }
+    if (RaceCars* cars = RaceCars::Current()) cars->SetPlayerStackSpeed(0.0f);
     if (indicator) indicator->SetActive(false);
     isStartCD = false;
 }

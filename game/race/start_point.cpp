@@ -13,6 +13,7 @@ using engine::Vector3;
 void StartPoint::Awake() {
     StartGate::Awake();
     Instance = this;
+    MakeCurrent(*this);
 }
 
 engine::Transform* StartPoint::Slot(int index) const {
@@ -81,6 +82,14 @@ void StartPoint::StartRace() {
     for (int i = 0; i < 2; ++i) {
         if (CarAI* car = GetPlayers(i)) car->ActiveParticleAudio();
     }
+}
+
+void StartPoint::SetStackSpeed(int index, float speed) {
+    if (CarAI* car = GetPlayers(index)) car->stackSpeed = speed;
+}
+
+void StartPoint::SetPlayerStackSpeed(float speed) {
+    if (CarAI* mine = GetPlayer()) mine->stackSpeed = speed;
 }
 
 void StartPoint::ReRace(CarAI& car) {

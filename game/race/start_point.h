@@ -8,13 +8,14 @@
 #include "engine/core/prefab.h"
 #include "engine/math/color.h"
 #include "game/build/gates.h"
+#include "game/race/race_cars.h"
 
 class CarAI;
 
 // The start gate: creates the two cars on its start slots (first and second child), picks
 // the player's car and paints it, hands each car its lane, starts the race and puts a car
 // that fell off back on its own slot.
-class StartPoint : public StartGate {
+class StartPoint : public StartGate, public RaceCars {
 public:
     static inline engine::Ref<StartPoint> Instance;
 
@@ -43,8 +44,9 @@ public:
     void SetLineTargetPlayer(int value, const std::vector<engine::Vector3>& line) override;
     // Both cars drive off: car 0 first, then car 1.
     void StartRace();
-    // Puts car back on its own start slot with no velocity and lets it race on.
-    void ReRace(CarAI& car);
+    void SetStackSpeed(int index, float speed) override;
+    void SetPlayerStackSpeed(float speed) override;
+    void ReRace(CarAI& car) override;
 
     // The player's car (the first car marked as the player's), or null.
     CarAI* GetPlayer() const;
