@@ -47,6 +47,7 @@
 #include "game/saves/save_scene.h"
 #include "game/shell/game_utils.h"
 #include "game/ui/scene_widgets.h"
+#include "game/ui/message_popups.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -443,6 +444,7 @@ void Build(engine::Scene&) {
 
     // Track saves: the save button, the capture camera, and opening a chosen save.
     save_scene::AddToGameScene(gridObject, canvasObject);
+    message_popups::Add(canvasObject);
 }
 
 void Register() { engine::SceneManager::Register(GameUtils::GameIndex, engine::SceneDefinition{"Game", nullptr, Build}); }

@@ -28,6 +28,7 @@
 #include "game/shell/load_start_menu_ui.h"
 #include "game/ui/card_slider.h"
 #include "game/ui/scroll_control.h"
+#include "game/ui/message_popups.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -402,6 +403,7 @@ void BuildInterface(GameManager& app, bool wide) {
     start.onClick.AddListener([] {
         if (GameManager* live = GameManager::Instance.Get()) live->LoadGameScene();
     });
+    message_popups::Add(canvas);
 }
 
 }  // namespace

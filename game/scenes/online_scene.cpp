@@ -9,6 +9,7 @@
 #include "engine/ui/toggle.h"
 #include "game/scenes/scene_stage.h"
 #include "game/ui/scene_widgets.h"
+#include "game/ui/message_popups.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -129,6 +130,7 @@ void Build(engine::Scene&) {
     BuildSupplySlots(canvas);
     BuildChat(canvas);
     scene_stage::BackToMenuButton(canvas, {{1.0f, 0.0f}, {1.0f, 0.0f}, {-30.0f, 270.0f}, {470.0f, 110.0f}});
+    message_popups::Add(canvas);
 }
 
 }  // namespace online_scene

@@ -7,6 +7,7 @@
 #include "engine/ui_draw/control_look.h"
 #include "game/scenes/scene_stage.h"
 #include "game/ui/scene_widgets.h"
+#include "game/ui/message_popups.h"
 
 using engine::GameObject;
 namespace ui = engine::ui;
@@ -97,6 +98,7 @@ void Build(engine::Scene&) {
     BuildRaceDisplay(canvas);
     BuildReplayControls(canvas);
     BuildResultsPanel(canvas);
+    message_popups::Add(canvas);
 }
 
 }  // namespace replay_scene
