@@ -15,4 +15,6 @@ void Begin(engine::Engine& engine) {
     engine::SceneManager::LoadScene(0);
 }
 
+engine::EngineOptions HeadlessOptions() { return {.headless = true, .waitForSceneLoads = true}; }
+
 }  // namespace app_start

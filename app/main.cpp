@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
 
     scene_list::RegisterAll();
     if (headless) {
-        engine::Engine engine({.headless = true});
+        engine::Engine engine(app_start::HeadlessOptions());
         engine::SceneManager::LoadScene(0);
         engine.StepFrames(frames, frameTime);
         // Frames alone open the menu, so this saves only if a game scene came up.

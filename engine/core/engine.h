@@ -36,6 +36,9 @@ struct EngineOptions {
     int screenHeight = 1920;
     // Largest scaled time one frame may advance; longer frames are cut (no spiral of steps).
     float maximumDeltaTime = 1.0f / 3.0f;
+    // Background scene loads finish in the first frame after they were asked for: the frame
+    // waits for the loader instead of racing it, so a run repeats frame for frame.
+    bool waitForSceneLoads = false;
 };
 
 // The running engine: scenes, the frame loop, clocks, destruction and modules. One at a time;

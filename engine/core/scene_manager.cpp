@@ -115,8 +115,9 @@ void SceneManager::ProcessPendingLoad() {
         PendingLoad& next = *pending_.front();
         const bool synchronous = !next.loader.joinable() && !next.operation->prepared_.load();
         if (!synchronous) {
+            if (engine_.options().waitForSceneLoads && next.loader.joinable()) next.loader.join();
             if (!next.operation->prepared_.load() || !next.operation->allowSceneActivation) return;
-            next.loader.join();
+            if (next.loader.joinable()) next.loader.join();
         } else if (auto& def = Registry()[next.buildIndex]; def.prepare) {
             def.prepare([](float) {});
         }

@@ -94,8 +94,7 @@ private:
             if (origin.column < 1 || origin.row < 1 || origin.level < 0 || origin.level >= grid_.levels) continue;
             const std::vector<Cell> cells = Footprint(piece, origin, heading);
             if (!Fits(cells)) continue;
-            const Cell next = Turned(origin, shape.next, heading);
-            const Heading after = ((heading + shape.turn) % 4 + 4) % 4;
+            const auto [next, after] = ExitOf(piece, origin, heading);
             if (next == grid_.finish) {
                 if (after != grid_.finishHeading) continue;
                 route_.push_back(Placement{piece, origin, heading});
@@ -132,6 +131,15 @@ std::vector<Cell> Footprint(int piece, const Cell& origin, Heading heading) {
     std::vector<Cell> cells;
     for (const auto& offset : Shapes()[static_cast<std::size_t>(piece)].cells) cells.push_back(Turned(origin, offset, heading));
     return cells;
+}
+
+Cell EntryOf(int piece, const Cell& origin, Heading heading) {
+    return Turned(origin, Shapes()[static_cast<std::size_t>(piece)].entry, heading);
+}
+
+Exit ExitOf(int piece, const Cell& origin, Heading heading) {
+    const Shape& shape = Shapes()[static_cast<std::size_t>(piece)];
+    return Exit{Turned(origin, shape.next, heading), ((heading + shape.turn) % 4 + 4) % 4};
 }
 
 std::vector<Placement> Plan(const Grid& grid, std::uint32_t seed) {

@@ -50,6 +50,18 @@ struct Grid {
 // The cells a piece covers when its origin stands on origin with this heading.
 std::vector<Cell> Footprint(int piece, const Cell& origin, Heading heading);
 
+// Where a car leaving a piece drives: the cell ahead of the piece and its heading there.
+struct Exit {
+    Cell next;
+    Heading heading = 0;
+    bool operator==(const Exit&) const = default;
+};
+
+// The cell a car drives onto the piece from (it drives along the piece's heading), and the
+// exit, for a piece whose origin stands on origin with this heading.
+Cell EntryOf(int piece, const Cell& origin, Heading heading);
+Exit ExitOf(int piece, const Cell& origin, Heading heading);
+
 // A connected run from the start to the finish, or an empty list when none is found within the
 // search budget. seed varies the choice of pieces; a piece at every step is chosen among those
 // that keep a way to the finish open. The controller's origin cannot stand on column 0 or row 0

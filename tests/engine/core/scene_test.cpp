@@ -106,6 +106,33 @@ TEST_F(SceneTest, ActivationCanBeHeldBack) {
     EXPECT_TRUE(operation->isDone());
 }
 
+TEST(SceneWaitTest, RunsThatWaitForLoadsSwitchInTheFirstFrameAfterTheAsk) {
+    Engine engine({.waitForSceneLoads = true});
+    SceneManager::Register(3, {"Slow",
+                               [](const std::function<void(float)>& report) {
+                                   // Preparation far slower than a frame.
+                                   std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                                   report(1.0f);
+                               },
+                               [](Scene&) { GameObject::Create("SlowRoot"); }});
+    auto operation = SceneManager::LoadSceneAsync(3);
+    ASSERT_TRUE(operation);
+    engine.Step(0.02f);
+    EXPECT_TRUE(operation->isDone());
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 3);
+    EXPECT_NE(GameObject::Find("SlowRoot"), nullptr);
+
+    // Held back activation still holds.
+    auto held = SceneManager::LoadSceneAsync(3);
+    held->allowSceneActivation = false;
+    engine.StepFrames(3, 0.02f);
+    EXPECT_FALSE(held->isDone());
+    EXPECT_FLOAT_EQ(held->progress(), 0.9f);
+    held->allowSceneActivation = true;
+    engine.Step(0.02f);
+    EXPECT_TRUE(held->isDone());
+}
+
 TEST_F(SceneTest, UnknownSceneIsRefused) {
     EXPECT_EQ(SceneManager::LoadSceneAsync(42), nullptr);
 }

@@ -37,17 +37,23 @@ TEST_F(HeadlessGameTest, ASeededGameRunsFromTheBuildScreenToTheResults) {
     EXPECT_TRUE(result.finished[1]);
     EXPECT_LT(result.raceSeconds, 180.0f);
     ASSERT_EQ(result.results.size(), 7u);
+    // This seed's player car wins.
     const std::string& place = result.results[0];
-    EXPECT_TRUE(place == "1st" || place == "2nd") << place;
+    EXPECT_EQ(place, "1st");
     EXPECT_EQ(result.results[1].rfind("Top speed ", 0), 0u) << result.results[1];
     EXPECT_EQ(result.results[1].substr(result.results[1].size() - 3), "m/s");
     EXPECT_EQ(result.results[4].rfind("Total time ", 0), 0u) << result.results[4];
     // Stacks of a width-12, 2-level grid: 2 x (144 / 50).
     EXPECT_EQ(result.results[5].substr(result.results[5].find('/')), "/4") << result.results[5];
-    const std::string gap = place == "1st" ? "Distance 2nd: -" : "Distance 1st: +";
-    EXPECT_EQ(result.results[6].rfind(gap, 0), 0u) << result.results[6];
+    EXPECT_EQ(result.results[6].rfind("Distance 2nd: -", 0), 0u) << result.results[6];
     // Nothing was stored: the tutorial stays unread.
     EXPECT_FALSE(engine::SettingsStore::Default().HasKey("hadTut"));
+
+    // The same seed plays the same game.
+    const headless_game::Result again = headless_game::Play(options);
+    EXPECT_EQ(again.track, result.track);
+    EXPECT_EQ(again.results, result.results);
+    EXPECT_EQ(again.carsAtEnd, result.carsAtEnd);
 }
 
 // Tracks that once stopped a car: a one-cell slope up straight after the start gate (the ball
