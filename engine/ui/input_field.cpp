@@ -1,6 +1,7 @@
 #include "engine/ui/input_field.h"
 
 #include "engine/input/input.h"
+#include "engine/ui/event_system.h"
 
 namespace engine::ui {
 
@@ -57,7 +58,10 @@ void InputField::SubmitText(std::string_view text) {
 }
 
 void InputField::ActivateInputField() {
-    if (IsInteractable()) focused_ = true;
+    if (!IsInteractable()) return;
+    focused_ = true;
+    // The field being edited is the current control, as a click on it makes it.
+    EventSystem::current().SetSelected(this);
 }
 
 void InputField::DeactivateInputField() {

@@ -46,6 +46,7 @@
 #include "game/saves/adapter_object.h"
 #include "game/saves/save_scene.h"
 #include "game/shell/game_utils.h"
+#include "game/ui/key_bindings.h"
 #include "game/ui/scene_widgets.h"
 #include "game/ui/message_popups.h"
 
@@ -85,22 +86,29 @@ const engine::Prefab& TutorialPrefab() {
         Stretch(root);
         root.AddComponent<ui::Image>().color = kDim;
         auto& tutorial = root.AddComponent<PanelTutorial>();
-        const char* pages[] = {"Tap a piece below to take it, move it with the arrows, turn it and press OK.",
-                               "Join the start gate to the finish gate with road. Stacks on the way speed the cars up.",
-                               "Press START and watch your car race the other one to the finish."};
+        // Each page names the controls it speaks of, with the keys that do the same on a desktop.
+        const char* pages[][2] = {
+            {"Tap a piece below to take it, move it with the arrows, turn it and press OK.",
+             "Keys: arrows or WASD move, Q / E turn, PageUp / PageDown or R / F change level, Enter applies, Esc cancels."},
+            {"Join the start gate to the finish gate with road. Stacks on the way speed the cars up.",
+             "Drag on the grid to turn the view; the slider on the right zooms."},
+            {"Press START and watch your car race the other one to the finish.", "Keys: Space starts the race, Esc pauses."}};
         int index = 0;
-        for (const char* page : pages) {
+        for (const auto& page : pages) {
             GameObject& object = Child(root, "Page" + std::to_string(index++));
             Lay(object, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 120.0f}, {900.0f, 600.0f}});
             object.AddComponent<ui::Image>().color = kCard;
-            Caption(object, "Text", page, 48);
+            PlacedCaption(object, "Text", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -30.0f}, {840.0f, 330.0f}}, page[0], 48);
+            PlacedCaption(object, "Keys", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 30.0f}, {840.0f, 200.0f}}, page[1], 34);
             tutorial.listPage.emplace_back(&object);
         }
         engine::Ref<PanelTutorial> ref(&tutorial);
-        tutorial.buttonNext = &FlatButton(root, "BtnNext", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -320.0f}, {360.0f, 130.0f}}, kButtonBlue,
-                                      "NEXT", 36, [ref] { if (PanelTutorial* live = ref.Get()) live->OnClickNext(); });
-        tutorial.buttonOk = &FlatButton(root, "BtnOk", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -320.0f}, {360.0f, 130.0f}}, kApplyGreen, "OK", 36,
-                                    [ref] { if (PanelTutorial* live = ref.Get()) live->OnClickOk(); });
+        tutorial.buttonPrevious = &FlatButton(root, "BtnBack", {{0.5f, 0.5f}, {0.5f, 0.5f}, {-200.0f, -320.0f}, {360.0f, 130.0f}}, kButtonBlue,
+                                              "BACK", 36, [ref] { if (PanelTutorial* live = ref.Get()) live->OnClickPrevious(); });
+        tutorial.buttonNext = &FlatButton(root, "BtnNext", {{0.5f, 0.5f}, {0.5f, 0.5f}, {200.0f, -320.0f}, {360.0f, 130.0f}}, kButtonBlue,
+                                          "NEXT", 36, [ref] { if (PanelTutorial* live = ref.Get()) live->OnClickNext(); });
+        tutorial.buttonOk = &FlatButton(root, "BtnOk", {{0.5f, 0.5f}, {0.5f, 0.5f}, {200.0f, -320.0f}, {360.0f, 130.0f}}, kApplyGreen, "OK", 36,
+                                        [ref] { if (PanelTutorial* live = ref.Get()) live->OnClickOk(); });
     }};
     return prefab;
 }
@@ -200,17 +208,40 @@ GameObject& RaceInterface(GameObject& canvas, GameObject& cameraRig, ControlGame
     }
     results.SetActive(false);
 
-    // Pause menu: over whatever shows, with the way back and the way out.
+    // Pause menu: over whatever shows, with the way back, a fresh start and the way out.
     {
         pauseMenu.AddComponent<ui::Image>().color = kDim;
         PlacedCaption(pauseMenu, "Title", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 300.0f}, {800.0f, 160.0f}}, "PAUSED", 96);
         FlatButton(pauseMenu, "BtnResume", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 60.0f}, {420.0f, 140.0f}}, kApplyGreen, "RESUME", 36, pause);
         auto& leave = pauseMenu.AddComponent<LoadOtherScene>();
         leave.sceneIndex = GameUtils::MenuIndex;
-        FlatButton(pauseMenu, "BtnPauseMenuExit", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -120.0f}, {420.0f, 140.0f}}, kCancelRed, "MENU", 36,
+        FlatButton(pauseMenu, "BtnRestart", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -120.0f}, {420.0f, 140.0f}}, kButtonBlue, "RESTART", 36,
+                   Call(&leave, &LoadOtherScene::OnRestartScene));
+        FlatButton(pauseMenu, "BtnPauseMenuExit", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -300.0f}, {420.0f, 140.0f}}, kCancelRed, "MENU", 36,
                Call(&leave, &LoadOtherScene::OnLoadOtherScene));
     }
     pauseMenu.SetActive(false);
+
+    // Desktop keys for the buttons on screen.
+    {
+        using engine::KeyCode;
+        auto& keys = uiObject.AddComponent<KeyBindings>();
+        keys.bindings = {
+            {{KeyCode::UpArrow, KeyCode::W}, {"BtnMoveUp"}},
+            {{KeyCode::DownArrow, KeyCode::S}, {"BtnMoveDown"}},
+            {{KeyCode::LeftArrow, KeyCode::A}, {"BtnMoveLeft"}},
+            {{KeyCode::RightArrow, KeyCode::D}, {"BtnMoveRight"}},
+            // Seen from above, the left turn (+90 degrees) is clockwise: E, the right-hand key,
+            // turns clockwise as its button's arrow shows.
+            {{KeyCode::Q}, {"BtnTurnRight"}},
+            {{KeyCode::E}, {"BtnTurnLeft"}},
+            {{KeyCode::PageUp, KeyCode::R}, {"BtnLevelUp"}},
+            {{KeyCode::PageDown, KeyCode::F}, {"BtnLevelDown"}},
+            {{KeyCode::Return}, {"BtnApply", "BtnNext", "BtnOk"}},
+            {{KeyCode::Escape}, {"BtnCancel", "BtnResume", "BtnPauseBuild", "BtnPauseRace"}},
+            {{KeyCode::Space}, {"BtnStartRace"}},
+        };
+    }
 
     // The race start gathers the placed objects for a later record of the race,
     control.collectPlacedObjects = [] {

@@ -29,6 +29,7 @@
 #include "game/ui/card_slider.h"
 #include "game/ui/scroll_control.h"
 #include "game/ui/message_popups.h"
+#include "game/ui/tab_order.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -351,6 +352,9 @@ void BuildInterface(GameManager& app, bool wide) {
     height.onEndEdit.AddListener([ref = engine::Ref<LoadStartMenuUI>(&menu)](const std::string&) {
         if (LoadStartMenuUI* live = ref.Get()) live->OnChangeEditHight();
     });
+    // Tab goes from the width to the levels and round again.
+    auto& tabs = menu.gameObject().AddComponent<TabOrder>();
+    tabs.fields = {&width, &height};
     menu.texteditWidth = &width;
     menu.texteditHight = &height;
     menu.clampWith = widthRange;

@@ -24,6 +24,7 @@ void PanelTutorial::ChangePage() {
     }
     if (buttonNext) buttonNext->gameObject().SetActive(current != last);
     if (buttonOk) buttonOk->gameObject().SetActive(current == last);
+    if (buttonPrevious) buttonPrevious->gameObject().SetActive(current > 0);
 }
 
 void PanelTutorial::OnClickOk() {

@@ -16,6 +16,8 @@ public:
     engine::Ref<engine::ui::Button> buttonNext;
     // Shown on the last page only.
     engine::Ref<engine::ui::Button> buttonOk;
+    // Back to the page before; shown on every page but the first.
+    engine::Ref<engine::ui::Button> buttonPrevious;
     // The page shown.
     int current = 0;
 

@@ -18,6 +18,7 @@
 #include "game/build/remove_track.h"
 #include "game/build/set_line_track.h"
 #include "game/build/track_object.h"
+#include "game/race/control_game_ui.h"
 #include "tests/game/build/build_fixture.h"
 #include "tests/game/scenes/build_player.h"
 
@@ -87,6 +88,70 @@ protected:
         return {};
     }
 };
+
+// The desktop keys press the build screen's buttons: each moves, lifts or turns the piece in
+// hand as its button does, Enter applies, Escape cancels, then pauses and resumes, Space
+// starts the race.
+TEST_F(GameSceneTest, DesktopKeysPressTheButtonsOnScreen) {
+    GameScene(8, 3, 7);
+    BuildPlayer player(engine());
+    auto key = [&](engine::KeyCode code) {
+        engine::Input::InjectKey(code, true);
+        player.Frame();
+        engine::Input::InjectKey(code, false);
+        player.Frame();
+    };
+    player.Tap("ItemSlot0");
+    ASSERT_TRUE(player.controller().isBuild());
+    player.Settle();
+    // Away from the grid's edges first, so that every step has room.
+    player.MoveTo(3, 3, 1);
+    struct Move {
+        engine::KeyCode code;
+        Vector3 step;
+    };
+    using engine::KeyCode;
+    const float cell = GridBuild::size, level = GridBuild::high;
+    for (const Move& move : {Move{KeyCode::D, {cell, 0, 0}}, Move{KeyCode::RightArrow, {cell, 0, 0}}, Move{KeyCode::A, {-cell, 0, 0}},
+                             Move{KeyCode::LeftArrow, {-cell, 0, 0}}, Move{KeyCode::W, {0, 0, cell}}, Move{KeyCode::UpArrow, {0, 0, cell}},
+                             Move{KeyCode::S, {0, 0, -cell}}, Move{KeyCode::DownArrow, {0, 0, -cell}}, Move{KeyCode::R, {0, level, 0}},
+                             Move{KeyCode::F, {0, -level, 0}}, Move{KeyCode::PageUp, {0, level, 0}},
+                             Move{KeyCode::PageDown, {0, -level, 0}}}) {
+        SCOPED_TRACE(static_cast<int>(move.code));
+        const Vector3 before = player.controller().moveToPosition();
+        key(move.code);
+        EXPECT_LT(Vector3::Distance(player.controller().moveToPosition(), before + move.step), 1e-4f);
+        player.Settle();
+    }
+    // E turns clockwise seen from above (+90 degrees), Q the other way.
+    const engine::Quaternion facing = player.controller().targetRotation;
+    key(KeyCode::E);
+    EXPECT_NEAR(engine::Quaternion::Angle(player.controller().targetRotation, facing * engine::Quaternion::Euler(0, 90, 0)), 0.0f, 0.1f);
+    key(KeyCode::Q);
+    key(KeyCode::Q);
+    EXPECT_NEAR(engine::Quaternion::Angle(player.controller().targetRotation, facing * engine::Quaternion::Euler(0, -90, 0)), 0.0f, 0.1f);
+    player.Settle();
+
+    // Enter applies as OK does: the piece is placed exactly when it fits.
+    const bool fits = player.controller().CheckAllCellIsEmpty();
+    const std::size_t placed = player.grid().PlacedObjects()->childCount();
+    key(KeyCode::Return);
+    EXPECT_EQ(player.grid().PlacedObjects()->childCount(), placed + (fits ? 1u : 0u));
+    if (player.controller().isBuild()) {
+        key(KeyCode::Escape);
+        EXPECT_FALSE(player.controller().isBuild());
+    }
+
+    ControlGameUI& game = *ControlGameUI::Instance.Get();
+    key(KeyCode::Escape);
+    EXPECT_TRUE(game.isPause);
+    key(KeyCode::Space);
+    EXPECT_FALSE(game.isStart) << "the start button is hidden under the pause menu";
+    key(KeyCode::Escape);
+    EXPECT_FALSE(game.isPause);
+    key(KeyCode::Space);
+    EXPECT_TRUE(game.isStart);
+}
 
 TEST_F(GameSceneTest, TrackBuiltThroughTheButtonsGivesTwoConnectedLanes) {
     const Gates gates = NewGameWithCrossingGates();

@@ -175,6 +175,44 @@ TEST_F(MenuSceneTest, TheColourPanelCancelKeepsTheColour) {
     EXPECT_FLOAT_EQ(Part<engine::ui::Image>("ColorButton").color.g, 0.0f);
 }
 
+// Tab goes from field to field, taking over what was typed as Return would.
+TEST_F(MenuSceneTest, TabMovesBetweenTheSizeFields) {
+    Open(GameUtils::MenuIndex);
+    auto& width = Part<engine::ui::InputField>("WidthField");
+    auto& height = Part<engine::ui::InputField>("HeightField");
+    Press(engine::KeyCode::Tab);
+    ASSERT_TRUE(width.isFocused());
+    Press(engine::KeyCode::Alpha8);
+    Press(engine::KeyCode::Tab);
+    EXPECT_FALSE(width.isFocused());
+    EXPECT_TRUE(height.isFocused());
+    EXPECT_EQ(engine::SettingsStore::Default().GetInt("current_xz", 0), 8);
+    Press(engine::KeyCode::Alpha2);
+    Press(engine::KeyCode::Tab);
+    EXPECT_TRUE(width.isFocused());
+    EXPECT_EQ(engine::SettingsStore::Default().GetInt("current_y", 0), 2);
+}
+
+TEST_F(MenuSceneTest, RestartInThePauseMenuOpensTheGameAfresh) {
+    engine::SettingsStore::Default().SetInt("hadTut", 1);
+    Open(GameUtils::GameIndex);
+    // A weak handle reads as null once the first game's grid is gone.
+    engine::Ref<GridBuild> first(GridBuild::Instance.Get());
+    Tap("BtnPauseBuild");
+    Tap("BtnRestart");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (first && std::chrono::steady_clock::now() < deadline) {
+        Frames();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Frames();
+    EXPECT_EQ(ActiveScene(), GameUtils::GameIndex);
+    EXPECT_FALSE(first);
+    EXPECT_NE(GridBuild::Instance.Get(), nullptr);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_NE(GameObject::Find("BtnPauseBuild"), nullptr);
+}
+
 TEST_F(MenuSceneTest, TheColourRowShowsTheStoredColour) {
     engine::SettingsStore& settings = engine::SettingsStore::Default();
     settings.SetFloat("color_r", 0.1f);

@@ -98,6 +98,24 @@ TEST_F(PanelTutorialTest, PagesTurnWithinTheirRange) {
     EXPECT_FALSE(SettingsStore::Default().HasKey("hadTut"));
 }
 
+TEST_F(PanelTutorialTest, BackShowsOnLaterPagesAndTurnsBack) {
+    panel->buttonPrevious = &Button("Back", 600.0f);
+    panel->buttonPrevious->onClick.AddListener([this] { panel->OnClickPrevious(); });
+    panel->ChangePage();
+    auto backShown = [this] { return panel->buttonPrevious->gameObject().activeSelf(); };
+    EXPECT_FALSE(backShown());
+    Click({100, 50});
+    Click({100, 50});
+    EXPECT_EQ(Shown(), 2);
+    EXPECT_TRUE(backShown());
+    Click({700, 50});
+    EXPECT_EQ(Shown(), 1);
+    EXPECT_TRUE(backShown());
+    Click({700, 50});
+    EXPECT_EQ(Shown(), 0);
+    EXPECT_FALSE(backShown());
+}
+
 TEST_F(PanelTutorialTest, OkRemembersTheTutorialAndRemovesThePanel) {
     panel->OnClickNext();
     panel->OnClickNext();
