@@ -281,7 +281,9 @@ void BuildWorld(GameObject*& cameraRig) {
 
 }  // namespace
 
-void Build(engine::Scene&) {
+void Build(engine::Scene&) { BuildScreen(false); }
+
+Screen BuildScreen(bool online) {
     race::InstallTemplateHooks();
     GameObject* cameraRig = nullptr;
     BuildWorld(cameraRig);
@@ -473,9 +475,24 @@ void Build(engine::Scene&) {
     }
     stick.AddComponent<JoystickControl>();
 
+    Screen screen{&canvasObject, &buildControls, &controllerObject, raceControl};
+    if (online) {
+        grid.isOnline = true;
+        controller.isOnline = true;
+        inventory.isOnline = true;
+        raceControl->panelTutorial = nullptr;
+        // The room starts the race, keeps no pause and places (and never removes) the pieces.
+        startRace.gameObject().SetActive(false);
+        toggleObject.SetActive(false);
+        if (engine::Transform* pause = buildControls.transform().Find("BtnPauseBuild")) pause->gameObject().SetActive(false);
+        GameObject* raceDisplay = raceControl->Panel(1);
+        if (engine::Transform* pause = raceDisplay ? raceDisplay->transform().Find("BtnPauseRace") : nullptr) pause->gameObject().SetActive(false);
+        return screen;
+    }
     // Track saves: the save button, the capture camera, and opening a chosen save.
     save_scene::AddToGameScene(gridObject, canvasObject);
     message_popups::Add(canvasObject);
+    return screen;
 }
 
 void Register() { engine::SceneManager::Register(GameUtils::GameIndex, engine::SceneDefinition{"Game", nullptr, Build}); }

@@ -196,4 +196,9 @@ void SocketIoClient::JoinSession() {
     session_.reset();
 }
 
+std::size_t SocketIoClient::PendingCount() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->pending.size();
+}
+
 }  // namespace net

@@ -131,6 +131,9 @@ public:
     // The session id the server gave in its connect answer; empty before the first.
     std::string Id() const;
 
+    // Emitted events not yet handed to a connection (the room client bounds its queue by it).
+    std::size_t PendingCount() const;
+
 private:
     void Log(const std::string& line);
     void JoinSession();

@@ -1,0 +1,390 @@
+#include "game/online/network_client.h"
+
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene_manager.h"
+#include "engine/math/quaternion.h"
+#include "engine/services/log.h"
+#include "engine/services/settings_store.h"
+#include "game/assets/catalogue.h"
+#include "game/build/grid_build.h"
+#include "game/build/inventory_game.h"
+#include "game/build/item_build.h"
+#include "game/build/room_events.h"
+#include "game/online/network_identity.h"
+#include "game/online/online_control.h"
+#include "game/online/other_control.h"
+#include "game/online/panel_chat.h"
+#include "game/online/panel_room.h"
+#include "game/online/server_objects.h"
+#include "game/online/wire_records.h"
+#include "game/race/control_game_ui.h"
+#include "game/race/start_point.h"
+#include "game/shell/game_utils.h"
+#include "net/socketio/socketio_client.h"
+
+using engine::GameObject;
+using engine::Log;
+using engine::Quaternion;
+using engine::Vector3;
+using Project::Game::OnlineControl;
+using Project::Game::OtherControl;
+using Project::Game::PanelChat;
+using Project::Game::PanelRoom;
+using Project::Scriptable::ServerObjectData;
+namespace wire = Project::Networking::wire;
+
+namespace Project::Networking {
+
+namespace {
+
+// The build code's line to the room while a room client lives.
+class RoomLine : public RoomEvents {
+public:
+    void Emit(const std::string& event) override {
+        if (NetworkClient* client = NetworkClient::instance.Get()) client->Emit(event);
+    }
+    void Emit(const std::string& event, const nlohmann::ordered_json& payload) override {
+        if (NetworkClient* client = NetworkClient::instance.Get()) client->Emit(event, payload);
+    }
+    std::string ClientId() const override { return NetworkClient::ClientID; }
+    int GridWidth() const override {
+        NetworkClient* client = NetworkClient::instance.Get();
+        return client ? static_cast<int>(client->sizeGrid.x) : 0;
+    }
+    int GridLevels() const override {
+        NetworkClient* client = NetworkClient::instance.Get();
+        return client ? static_cast<int>(client->sizeGrid.y) : 0;
+    }
+    bool ActiveCd() const override {
+        OnlineControl* control = OnlineControl::instance.Get();
+        return control && control->activeCd();
+    }
+    void OnCancelCd() override {
+        if (OnlineControl* control = OnlineControl::instance.Get()) control->OnCancelCd();
+    }
+};
+
+// The payload object of an event ([] or [{...}]); null when there is none.
+const nlohmann::ordered_json& PayloadOf(const nlohmann::ordered_json& args) {
+    static const nlohmann::ordered_json none;
+    if (args.is_array() && !args.empty()) return args[0];
+    return none;
+}
+
+Quaternion Yaw(float degrees) { return Quaternion::Euler(0.0f, degrees, 0.0f); }
+
+const ServerObjectData* Lookup(const NetworkClient& client, const std::string& name) {
+    const Scriptable::ServerObjects* catalogue = client.spawnables ? client.spawnables : &Scriptable::ServerObjects::Game();
+    return catalogue->GetObjectByName(name);
+}
+
+}  // namespace
+
+std::string NetworkClient::StoredServerAddress() {
+    const std::string stored = engine::SettingsStore::Default().GetString(kServerAddressKey);
+    return stored.empty() ? kDefaultServerAddress : stored;
+}
+
+NetworkClient& NetworkClient::Create(const std::string& address) {
+    GameObject& object = GameObject::Create("NetworkClient");
+    auto& client = object.AddComponent<NetworkClient>();
+    client.serverAddress = address;
+    return client;
+}
+
+NetworkClient::NetworkClient() = default;
+NetworkClient::~NetworkClient() = default;
+
+void NetworkClient::Awake() {
+    instance = this;
+    if (!stackObject) stackObject = &catalogue::StackPrefab();
+    serverObjects.clear();
+    RoomEvents::Install(std::make_shared<RoomLine>());
+}
+
+void NetworkClient::Start() {
+    if (autoConnect) Connect();
+    instance = this;
+    serverObjects.clear();
+    engine::DontDestroyOnLoad(gameObject());
+    if (loadMenuOnStart) engine::SceneManager::LoadScene(GameUtils::MenuIndex);
+}
+
+void NetworkClient::Connect() {
+    net::SocketIoClient::Options options;
+    options.url = serverAddress;
+    // One failed attempt should be told soon; the client keeps trying after it.
+    options.connectTimeoutMs = 5000;
+    options.log = [](const std::string& line) { Log::Line("room connection: ", line); };
+    socket_ = std::make_unique<net::SocketIoClient>(std::move(options));
+    connection_ = everConnected_ ? Connection::Reconnecting : Connection::Connecting;
+    registered_ = false;
+    RegisterHandlers();
+    socket_->Connect();
+}
+
+void NetworkClient::RegisterHandlers() {
+    net::SocketIoClient& socket = *socket_;
+    socket.OnConnect([this] {
+        connection_ = Connection::Connected;
+        everConnected_ = true;
+        unreachable_ = false;
+        Log::Info("Connect made the server");
+        if (OnlineControl* control = OnlineControl::instance.Get()) control->OnConnectionState(false);
+    });
+    socket.OnDisconnect([this](const std::string& reason) { OnConnectionLost(reason); });
+    socket.OnConnectError([this](const std::string& message) {
+        Log::Line("room connection failed: ", message);
+        if (everConnected_) return;
+        const bool first = !unreachable_;
+        unreachable_ = true;
+        if (first) {
+            if (PanelRoom* panel = PanelRoom::instance.Get()) panel->OnConnectionTrouble(PanelRoom::kUnreachable);
+        }
+    });
+    static const char* const kEvents[] = {"register",      "sendRoomCode",        "joinGame",       "joinRefused",
+                                          "startGame",     "updatePosition",      "otherActiveControl",
+                                          "otherDisableControl", "isActiveControl", "viewItem",  "randomItem",
+                                          "spawnObject",   "messageSystem",       "spawnPlayer",    "disconnected",
+                                          "serverSpawn",   "stackReady",          "startRace",      "serverUnSpawn",
+                                          "messageSync",   "stackBonus"};
+    for (const char* event : kEvents) {
+        socket.On(event, [this, name = std::string(event)](const nlohmann::ordered_json& args) { Handle(name, PayloadOf(args)); });
+    }
+}
+
+void NetworkClient::OnConnectionLost(const std::string& reason) {
+    if (reason == "io client disconnect") return;
+    Log::Line("room connection lost: ", reason);
+    const bool hadRoom = roomOnConnection_ || inRoom_;
+    connection_ = Connection::Reconnecting;
+    registered_ = false;
+    roomOnConnection_ = false;
+    // The room went with the connection; a fresh connection starts with nothing from this one.
+    replaceSocket_ = true;
+    if (OnlineControl* control = OnlineControl::instance.Get()) {
+        control->OnConnectionState(true);
+        if (inRoom_) control->OnRoomEnded(OnlineControl::kRoomLost);
+    }
+    if (PanelRoom* panel = PanelRoom::instance.Get()) panel->OnConnectionTrouble(hadRoom ? PanelRoom::kRoomLost : "");
+    inRoom_ = false;
+}
+
+void NetworkClient::Update() {
+    if (socket_) socket_->Poll();
+    if (replaceSocket_ && instance.Get() == this) {
+        replaceSocket_ = false;
+        socket_.reset();
+        Connect();
+    }
+}
+
+void NetworkClient::OnDestroy() {
+    if (instance.Get() == this) {
+        instance = nullptr;
+        RoomEvents::Install(nullptr);
+    }
+    if (socket_) socket_->Close();
+    socket_.reset();
+}
+
+void NetworkClient::Emit(std::string_view event) { Emit(event, nlohmann::ordered_json()); }
+
+void NetworkClient::Emit(std::string_view event, const nlohmann::ordered_json& data) {
+    // Nothing waits for a later connection: a room does not outlive the one that joined it.
+    if (!socket_ || connection_ != Connection::Connected) {
+        Log::Line("room: not connected, \"", event, "\" not sent");
+        return;
+    }
+    if (socket_->PendingCount() >= kMaxQueuedEvents) {
+        Log::Line("room: send queue full, \"", event, "\" dropped");
+        return;
+    }
+    if (data.is_null()) socket_->Emit(event);
+    else socket_->Emit(event, data);
+}
+
+void NetworkClient::RemovePlayer() { serverObjects.clear(); }
+
+void NetworkClient::AttemptToJoinLobby() { Emit("joinGame"); }
+
+void NetworkClient::Leave() {
+    Emit("disconnect");
+    engine::Destroy(&gameObject());
+}
+
+void NetworkClient::HandleForTest(const std::string& event, const nlohmann::ordered_json& args) { Handle(event, PayloadOf(args)); }
+
+void NetworkClient::Handle(const std::string& event, const nlohmann::ordered_json& payload) {
+    if (event == "register") {
+        const auto id = wire::Text(payload, "id");
+        if (!id) return;
+        ClientID = *id;
+        registered_ = true;
+        Log::Line("Our Client's ID", ClientID);
+        if (PanelRoom* panel = PanelRoom::instance.Get()) panel->OnRegistered();
+    } else if (event == "sendRoomCode") {
+        const auto code = wire::Text(payload, "roomcode");
+        const auto x = wire::Integer(payload, "sizexz");
+        const auto y = wire::Integer(payload, "sizey");
+        if (!code || !x || !y) return;
+        roomOnConnection_ = true;
+        if (PanelRoom* panel = PanelRoom::instance.Get()) panel->OnSetCodeRoom(*code, *x, *y);
+    } else if (event == "joinGame") {
+        const auto x = wire::Number(payload, "sizexz");
+        const auto y = wire::Number(payload, "sizey");
+        if (!x || !y) return;
+        sizeGrid = engine::Vector2(*x, *y);
+        inRoom_ = true;
+        roomOnConnection_ = true;
+        Log::Line(*x, "x", *y);
+        if (PanelRoom* panel = PanelRoom::instance.Get()) panel->OnJoinedRoom();
+    } else if (event == "joinRefused") {
+        const auto reason = wire::Text(payload, "reason");
+        if (!reason) return;
+        if (PanelRoom* panel = PanelRoom::instance.Get()) panel->OnJoinRefused(*reason);
+    } else if (event == "startGame") {
+        const auto isplayer = wire::Number(payload, "isplayer");
+        const auto color0 = wire::Text(payload, "carcolor0");
+        const auto color1 = wire::Text(payload, "carcolor1");
+        if (!isplayer || !color0 || !color1) return;
+        Log::Info(*color0);
+        const float clamped = *isplayer < 0.0f ? 0.0f : (*isplayer > 1.0f ? 1.0f : *isplayer);
+        if (StartPoint* start = StartPoint::Instance.Get()) start->SetCarOnline(static_cast<int>(clamped), {*color0, *color1});
+    } else if (event == "updatePosition") {
+        const auto position = wire::Vector(payload, "position");
+        const auto yaw = wire::Number(payload, "rotationy");
+        if (!position || !yaw) return;
+        if (OtherControl* other = OtherControl::instance.Get()) {
+            other->SetNewpos(*position);
+            other->SetNewrot(Yaw(*yaw));
+        }
+    } else if (event == "otherActiveControl") {
+        const auto name = wire::String(payload, "name");
+        if (!name) return;
+        const ServerObjectData* entry = Lookup(*this, *name);
+        if (!entry) return;
+        if (OtherControl* other = OtherControl::instance.Get()) other->OnActiveObject(*entry);
+    } else if (event == "otherDisableControl") {
+        if (OtherControl* other = OtherControl::instance.Get()) other->OnDisableObject();
+    } else if (event == "isActiveControl") {
+        OnlineControl* control = OnlineControl::instance.Get();
+        if (!control) return;
+        const auto time = wire::Number(payload, "timeCd");
+        if (!time) return;
+        control->SetTimeCd(*time);
+        const auto i = wire::Integer(payload, "item1");
+        const auto j = wire::Integer(payload, "item2");
+        const auto k = wire::Integer(payload, "item3");
+        if (!i || !j || !k) return;
+        if (InventoryGame* supply = InventoryGame::Instance.Get()) supply->SetItemActive(*i, *j, *k);
+    } else if (event == "viewItem") {
+        if (!OnlineControl::instance.Get()) return;
+        const auto i = wire::Integer(payload, "item1");
+        const auto j = wire::Integer(payload, "item2");
+        const auto k = wire::Integer(payload, "item3");
+        if (!i || !j || !k) return;
+        if (InventoryGame* supply = InventoryGame::Instance.Get()) supply->SetItemActive(*i, *j, *k);
+    } else if (event == "randomItem") {
+        const auto i = wire::Integer(payload, "item1");
+        const auto j = wire::Integer(payload, "item2");
+        const auto k = wire::Integer(payload, "item3");
+        if (!i || !j || !k) return;
+        InventoryGame* supply = InventoryGame::Instance.Get();
+        if (supply) supply->SetItemActive(*i, *j, *k);
+        const auto stack = wire::Integer(payload, "stack");
+        if (!stack) return;
+        if (supply) supply->ReduceStackRandom(*stack);
+    } else if (event == "spawnObject") {
+        const auto name = wire::String(payload, "name");
+        const auto id = wire::Text(payload, "id");
+        const auto userid = wire::Text(payload, "userid");
+        const auto position = wire::Vector(payload, "position");
+        const auto yaw = wire::Number(payload, "rotationy");
+        if (!name || !id || !userid || !position || !yaw) return;
+        GridBuild* grid = GridBuild::Instance.Get();
+        if (!ItemBuild::Instance.Get() || !grid || serverObjects.count(*id)) return;
+        Log::Line("Server spawn object: ", *name);
+        const ServerObjectData* entry = Lookup(*this, *name);
+        if (!entry || !entry->Prefab) return;
+        GameObject& placed = grid->SpawnStartAndEndPointOnline(*entry->Prefab, *position, Yaw(*yaw));
+        auto& identity = placed.AddComponent<NetworkIdentity>();
+        identity.SetControllerID(*id);
+        identity.SetSocketReference(this);
+        serverObjects[*id] = &placed;
+    } else if (event == "disconnected") {
+        const auto id = wire::Text(payload, "id");
+        if (!id) return;
+        auto it = serverObjects.find(*id);
+        if (it != serverObjects.end()) {
+            if (GameObject* object = it->second.Get()) engine::Destroy(object);
+            serverObjects.erase(it);
+            return;
+        }
+        // Not an object of ours: the other player has left, and the room with them.
+        if (*id != ClientID && inRoom_) {
+            if (OnlineControl* control = OnlineControl::instance.Get()) control->OnRoomEnded(OnlineControl::kOtherLeft);
+        }
+    } else if (event == "serverSpawn") {
+        const auto name = wire::String(payload, "name");
+        const auto id = wire::Text(payload, "id");
+        const auto position = wire::Vector(payload, "position");
+        const auto rotation = wire::Vector(payload, "rotation");
+        const auto userid = wire::Text(payload, "userid");
+        if (!name || !id || !position || !rotation || !userid) return;
+        if (serverObjects.count(*id)) return;
+        Log::Line("Server spawn object: ", *name);
+        const ServerObjectData* entry = Lookup(*this, *name);
+        OtherControl* other = OtherControl::instance.Get();
+        if (!entry || !other) return;
+        GameObject* placed = other->SpawnOtherObject(*entry, *position, Yaw(rotation->y));
+        if (!placed) return;
+        auto& identity = placed->AddComponent<NetworkIdentity>();
+        identity.SetControllerID(*id);
+        identity.SetSocketReference(this);
+        serverObjects[*id] = placed;
+    } else if (event == "stackReady") {
+        const auto stack = wire::Integer(payload, "stack");
+        if (!stack) return;
+        if (OnlineControl* control = OnlineControl::instance.Get()) control->SetStackUI(*stack);
+    } else if (event == "startRace") {
+        if (ControlGameUI* race = ControlGameUI::Instance.Get()) race->ButtonStartRace();
+    } else if (event == "serverUnSpawn") {
+        const auto id = wire::Text(payload, "id");
+        if (!id) return;
+        auto it = serverObjects.find(*id);
+        if (it == serverObjects.end()) return;
+        GameObject* object = it->second.Get();
+        serverObjects.erase(it);
+        if (object) {
+            object->SetActive(false);
+            engine::Destroy(object);
+        }
+    } else if (event == "messageSync") {
+        const auto from = wire::String(payload, "from");
+        const auto text = wire::String(payload, "text");
+        if (!from || !text) return;
+        if (PanelChat* chat = PanelChat::instance.Get()) chat->OnPullText(*from, *text);
+    } else if (event == "stackBonus") {
+        if (!payload.is_object() || !payload.contains("stackposititon") || !payload["stackposititon"].is_array()) return;
+        const auto& positions = payload["stackposititon"];
+        Log::Line(positions.size());
+        GridBuild* grid = GridBuild::Instance.Get();
+        if (!grid || !stackObject) return;
+        engine::Transform* container = grid->StackContainer();
+        for (const auto& element : positions) {
+            const auto x = wire::Number(element, "x");
+            const auto y = wire::Number(element, "y");
+            const auto z = wire::Number(element, "z");
+            if (!x || !y || !z) return;
+            const Vector3 cell = grid->GetNearestPointOnGrid(Vector3(*x + 0.05f, *y + 0.04f, *z + 0.05f));
+            engine::Instantiate(*stackObject, container, cell, Quaternion::identity());
+        }
+    }
+    // "messageSystem" and "spawnPlayer" are known and ignored.
+}
+
+}  // namespace Project::Networking

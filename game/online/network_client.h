@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/prefab.h"
+#include "engine/math/vector2.h"
+
+namespace net {
+class SocketIoClient;
+}
+namespace engine {
+class GameObject;
+}
+
+namespace Project::Scriptable {
+class ServerObjects;
+}
+
+namespace Project::Networking {
+
+// The room client: the one line to the game server, from the room panel until the player
+// leaves the room; it survives scene loads. It sends the room events and, once per frame on
+// the main thread, runs the handlers of everything received in arrival order.
+//
+// A room lives as long as the connection that joined it: when the connection drops the room
+// is lost. The client then tells the player, starts a fresh connection (nothing queued on the
+// old one is carried into it) and sends nothing while no connection is up.
+class NetworkClient : public engine::Component {
+public:
+    enum class Connection { Connecting, Connected, Reconnecting };
+
+    // The live room client, or none.
+    static inline engine::Ref<NetworkClient> instance;
+    // The id the server assigned in "register"; kept after the client is gone.
+    static inline std::string ClientID;
+
+    // The stored setting that holds the server address, and the address used without it.
+    static constexpr const char* kServerAddressKey = "serverAddress";
+    static constexpr const char* kDefaultServerAddress = "ws://127.0.0.1:3000/socket.io/";
+    // Events waiting for the connection beyond this many are dropped (with a log line).
+    static constexpr std::size_t kMaxQueuedEvents = 256;
+
+    // The catalogue of objects the server may name.
+    const Scriptable::ServerObjects* spawnables = nullptr;
+    // Objects placed on the server's order, by object id.
+    std::map<std::string, engine::Ref<engine::GameObject>> serverObjects;
+    // The room's grid: x the width in cells, y the levels.
+    engine::Vector2 sizeGrid;
+    // The stack pickup placed for "stackBonus".
+    const engine::Prefab* stackObject = nullptr;
+    // The server address (ws://host:port/socket.io/).
+    std::string serverAddress = kDefaultServerAddress;
+    // Connect when the client starts.
+    bool autoConnect = true;
+    // Load the menu scene when the client starts (the room panel's reload).
+    bool loadMenuOnStart = true;
+
+    // The stored server address, or the default.
+    static std::string StoredServerAddress();
+    // Creates the room client at the top level of the scene with the given server address.
+    static NetworkClient& Create(const std::string& address);
+
+    NetworkClient();
+    ~NetworkClient() override;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void Emit(std::string_view event);
+    void Emit(std::string_view event, const nlohmann::ordered_json& data);
+
+    // Empties the registry.
+    void RemovePlayer();
+    // Sends "joinGame" without payload.
+    void AttemptToJoinLobby();
+    // Sends "disconnect" and destroys the client, which closes the connection.
+    void Leave();
+
+    Connection connection() const { return connection_; }
+    // "register" arrived on the current connection.
+    bool Registered() const { return registered_; }
+    // "joinGame" arrived: the player is in a room.
+    bool InRoom() const { return inRoom_; }
+    // The first connection has not come up and the last attempt failed.
+    bool Unreachable() const { return unreachable_; }
+
+    // Runs one received event as if it had arrived (the tests feed payloads this way).
+    void HandleForTest(const std::string& event, const nlohmann::ordered_json& args);
+
+private:
+    void Connect();
+    void RegisterHandlers();
+    void OnConnectionLost(const std::string& reason);
+    void Handle(const std::string& event, const nlohmann::ordered_json& payload);
+
+    std::unique_ptr<net::SocketIoClient> socket_;
+    Connection connection_ = Connection::Connecting;
+    bool registered_ = false;
+    bool inRoom_ = false;
+    // A room code was shown or a room joined on the current connection.
+    bool roomOnConnection_ = false;
+    bool everConnected_ = false;
+    bool unreachable_ = false;
+    // The dropped connection is replaced at the end of the frame's handlers.
+    bool replaceSocket_ = false;
+};
+
+}  // namespace Project::Networking

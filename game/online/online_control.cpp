@@ -1,0 +1,121 @@
+#include "game/online/online_control.h"
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+#include "game/build/inventory_game.h"
+#include "game/build/item_build.h"
+#include "game/online/network_client.h"
+#include "game/online/room_popup.h"
+#include "game/shell/game_utils.h"
+
+using engine::GameObject;
+using Project::Networking::NetworkClient;
+
+namespace Project::Game {
+
+std::string OnlineControl::CountdownText(float secondsLeft) {
+    // The platform's "{0:0}": from the float's 7-significant-digit value, halves away from zero.
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.7g", static_cast<double>(secondsLeft));
+    const double value = std::strtod(digits, nullptr);
+    const double rounded = std::round(value);
+    return std::to_string(static_cast<long long>(rounded == 0.0 ? 0.0 : rounded)) + "s";
+}
+
+void OnlineControl::Awake() { instance = this; }
+
+void OnlineControl::Start() {
+    // Nobody may take a piece before the room gives a turn.
+    if (InventoryGame* supply = InventoryGame::Instance.Get()) supply->InteractableButton(false);
+    if (engine::ui::Text* text = timeText.Get()) text->gameObject().SetActive(false);
+    SetStackUI(0);
+    ShowWaiting();
+}
+
+void OnlineControl::OnDestroy() {
+    if (instance.Get() == this) instance = nullptr;
+}
+
+void OnlineControl::ShowWaiting() {
+    engine::ui::Text* text = waitingText.Get();
+    if (!text) return;
+    if (reconnecting_) text->text = std::string(kReconnecting) + "...";
+    else if (!activeCd_) text->text = kWaitingTurn;
+    text->gameObject().SetActive(reconnecting_ || !activeCd_);
+}
+
+void OnlineControl::SetTimeCd(float value) {
+    timecd = value;
+    time = 0.0f;
+    if (InventoryGame* supply = InventoryGame::Instance.Get()) supply->InteractableButton(true);
+    if (engine::ui::Text* text = timeText.Get()) {
+        text->text = CountdownText(timecd);
+        text->gameObject().SetActive(true);
+    }
+    if (engine::ui::Image* image = ring.Get()) image->fillAmount = 1.0f;
+    activeCd_ = true;
+    ShowWaiting();
+}
+
+void OnlineControl::FixedUpdate() {
+    if (!activeCd_) return;
+    if (timecd > time) {
+        time += engine::Time::fixedDeltaTime();
+        if (engine::ui::Text* text = timeText.Get()) text->text = CountdownText(timecd - time);
+        if (engine::ui::Image* image = ring.Get()) image->fillAmount = timecd > 0.0f ? std::fmax(0.0f, (timecd - time) / timecd) : 0.0f;
+    } else {
+        OnCancelCd();
+        if (InventoryGame* supply = InventoryGame::Instance.Get()) supply->InteractableButton(false);
+    }
+}
+
+void OnlineControl::OnCancelCd() {
+    activeCd_ = false;
+    if (engine::ui::Text* text = timeText.Get()) text->gameObject().SetActive(false);
+    if (engine::ui::Image* image = ring.Get()) image->fillAmount = 0.0f;
+    if (ItemBuild* controller = ItemBuild::Instance.Get()) controller->OnButtonCancel();
+    if (NetworkClient* client = NetworkClient::instance.Get()) client->Emit("activeOtherControl");
+    ShowWaiting();
+}
+
+void OnlineControl::OnReady() {
+    isReady_ = !isReady_;
+    if (NetworkClient* client = NetworkClient::instance.Get()) client->Emit(isReady_ ? "isReady" : "isUnReady");
+}
+
+void OnlineControl::OnLeftRoom() {
+    if (NetworkClient* client = NetworkClient::instance.Get()) client->Leave();
+}
+
+void OnlineControl::SetStackUI(int index) {
+    GameObject* markers = stackReady.Get();
+    if (!markers) return;
+    engine::Transform& t = markers->transform();
+    for (std::size_t i = 0; i < t.childCount(); ++i) t.GetChild(i)->gameObject().SetActive(false);
+    const int shown = index < 0 ? 0 : (index > 2 ? 2 : index);
+    for (int i = 0; i < shown && static_cast<std::size_t>(i) < t.childCount(); ++i) t.GetChild(static_cast<std::size_t>(i))->gameObject().SetActive(true);
+}
+
+void OnlineControl::OnRoomEnded(const std::string& text) {
+    if (ended_) return;
+    ended_ = true;
+    activeCd_ = false;
+    if (engine::ui::Text* label = timeText.Get()) label->gameObject().SetActive(false);
+    if (InventoryGame* supply = InventoryGame::Instance.Get()) supply->InteractableButton(false);
+    if (ItemBuild* controller = ItemBuild::Instance.Get(); controller && controller->isBuild()) controller->OnButtonCancel();
+    ShowRoomMessage(text, [] {
+        if (NetworkClient* client = NetworkClient::instance.Get()) client->Leave();
+        engine::SceneManager::LoadScene(GameUtils::MenuIndex);
+    });
+}
+
+void OnlineControl::OnConnectionState(bool reconnecting) {
+    reconnecting_ = reconnecting;
+    ShowWaiting();
+}
+
+}  // namespace Project::Game

@@ -1,0 +1,145 @@
+#include "game/online/panel_room.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/services/log.h"
+#include "engine/services/settings_store.h"
+#include "game/online/network_client.h"
+#include "game/online/room_popup.h"
+#include "game/online/wire_records.h"
+#include "game/shell/game_manager.h"
+#include "game/shell/load_other_scene.h"
+
+using engine::GameObject;
+using Project::Networking::NetworkClient;
+
+namespace Project::Game {
+
+std::string PanelRoom::RefusalText(const std::string& reason) {
+    if (reason == "full") return kRoomFull;
+    if (reason == "slowDown") return kSlowDown;
+    return kUnknownRoom;
+}
+
+void PanelRoom::Awake() { instance = this; }
+
+void PanelRoom::Start() {
+    HideAll();
+    if (inputServer) inputServer->SetTextWithoutNotify(NetworkClient::StoredServerAddress());
+    NetworkClient* client = NetworkClient::instance.Get();
+    if (!client) return;
+    // The menu came back with a room client alive (its start reloads the menu).
+    if (btnOpen) btnOpen->interactable = false;
+    if (client->Registered()) OnRegistered();
+}
+
+void PanelRoom::Update() {
+    NetworkClient* client = NetworkClient::instance.Get();
+    const bool waiting = client && !client->Registered();
+    if (btnCancel) btnCancel->SetActive(waiting);
+    if (!client) return;
+    if (waiting) {
+        if (engine::ui::Image* image = background.Get()) image->SetEnabled(true);
+        if (client->Unreachable()) SetStatus(kUnreachable);
+        else if (client->connection() == NetworkClient::Connection::Reconnecting) SetStatus("Reconnecting...");
+        else SetStatus("Connecting...");
+    } else {
+        SetStatus("");
+    }
+}
+
+void PanelRoom::SetStatus(const std::string& text) {
+    if (engine::ui::Text* status = statusText.Get()) {
+        status->text = text;
+        status->gameObject().SetActive(!text.empty());
+    }
+}
+
+void PanelRoom::HideAll() {
+    for (auto& page : pages) {
+        if (GameObject* object = page.Get()) object->SetActive(false);
+    }
+}
+
+void PanelRoom::ActivePanel(int index) {
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (GameObject* object = pages[i].Get()) object->SetActive(static_cast<int>(i) == index);
+    }
+}
+
+void PanelRoom::OnButtonOpen() {
+    if (NetworkClient::instance.Get()) return;
+    std::string address = NetworkClient::StoredServerAddress();
+    if (engine::ui::InputField* field = inputServer.Get(); field && !field->text().empty()) {
+        address = field->text();
+        engine::SettingsStore::Default().SetString(NetworkClient::kServerAddressKey, address);
+    }
+    engine::Log::Info("connect");
+    if (btnOpen) btnOpen->interactable = false;
+    if (engine::ui::Image* image = background.Get()) image->SetEnabled(true);
+    NetworkClient::Create(address);
+}
+
+void PanelRoom::OnButtonCreate() {
+    NetworkClient* client = NetworkClient::instance.Get();
+    if (!client) return;
+    Networking::RoomGame room;
+    if (GameManager* app = GameManager::Instance.Get()) {
+        room.sizexz = app->CurrentXZ();
+        room.sizey = app->CurrentY();
+        room.carcolor = Networking::ColorText(app->CurrentColor());
+    } else {
+        room.sizexz = 4;
+        room.sizey = 1;
+        room.carcolor = Networking::ColorText(engine::Color::red());
+    }
+    client->Emit("createGame", room.ToJson());
+}
+
+void PanelRoom::OnButtonJoin() { ActivePanel(2); }
+
+void PanelRoom::OnButtonJoinRoom() {
+    NetworkClient* client = NetworkClient::instance.Get();
+    engine::ui::InputField* field = inputcode.Get();
+    if (!client || !field || field->text().empty()) return;
+    Networking::RoomGame room;
+    room.roomcode = field->text();
+    GameManager* app = GameManager::Instance.Get();
+    room.carcolor = Networking::ColorText(app ? app->CurrentColor() : engine::Color::red());
+    client->Emit("joinGame", room.ToJson());
+}
+
+void PanelRoom::OnButtonCancel() {
+    if (NetworkClient* client = NetworkClient::instance.Get()) client->Leave();
+    if (engine::ui::Image* image = background.Get()) image->SetEnabled(false);
+    if (engine::ui::InputField* field = inputcode.Get()) field->SetTextWithoutNotify("");
+    HideAll();
+    SetStatus("");
+    if (btnCancel) btnCancel->SetActive(false);
+    if (btnOpen) btnOpen->interactable = true;
+}
+
+void PanelRoom::OnSetCodeRoom(const std::string& value, int sizexz, int sizey) {
+    if (engine::ui::Text* size = sizeRoom.Get()) size->text = "size " + std::to_string(sizexz) + "x" + std::to_string(sizey);
+    if (engine::ui::Text* code = roomcode.Get()) code->text = "<size=35>Room Code:</size> " + value;
+    ActivePanel(1);
+}
+
+void PanelRoom::OnRegistered() {
+    if (engine::ui::Image* image = background.Get()) image->SetEnabled(true);
+    SetStatus("");
+    ActivePanel(0);
+}
+
+void PanelRoom::OnJoinRefused(const std::string& reason) { ShowRoomMessage(RefusalText(reason)); }
+
+void PanelRoom::OnJoinedRoom() {
+    if (LoadOtherScene* load = loader.Get()) load->OnLoadOtherScene();
+}
+
+void PanelRoom::OnConnectionTrouble(const std::string& text) {
+    HideAll();
+    if (!text.empty()) ShowRoomMessage(text);
+}
+
+}  // namespace Project::Game
