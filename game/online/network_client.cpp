@@ -213,6 +213,12 @@ void NetworkClient::AttemptToJoinLobby() { Emit("joinGame"); }
 
 void NetworkClient::Leave() {
     Emit("disconnect");
+    // Gone for everyone at once; the connection closes when the object goes at the frame's end.
+    if (instance.Get() == this) {
+        instance = nullptr;
+        RoomEvents::Install(nullptr);
+    }
+    if (socket_) socket_->Close();
     engine::Destroy(&gameObject());
 }
 

@@ -10,6 +10,7 @@
 #include "game/build/item_build.h"
 #include "game/online/network_client.h"
 #include "game/online/room_popup.h"
+#include "game/race/control_game_ui.h"
 #include "game/shell/game_utils.h"
 
 using engine::GameObject;
@@ -101,6 +102,8 @@ void OnlineControl::SetStackUI(int index) {
 }
 
 void OnlineControl::OnRoomEnded(const std::string& text) {
+    // Once the race runs it needs nothing more from the room; its results stay on screen.
+    if (ControlGameUI* race = ControlGameUI::Instance.Get(); race && race->isStart) return;
     if (ended_) return;
     ended_ = true;
     activeCd_ = false;

@@ -30,6 +30,7 @@
 #include "game/ui/scroll_control.h"
 #include "game/ui/message_popups.h"
 #include "game/ui/tab_order.h"
+#include "game/scenes/room_panel_scene.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -323,7 +324,7 @@ void BuildInterface(GameManager& app, bool wide) {
     saves.contentSave = &saveCards;
     saves.saveUI = &save_scene::SaveCardPrefab();
     Filling(Placed(canvas, "RecordsArea", layout.records), "RecordCards");
-    Placed(canvas, "RoomArea", layout.room);
+    GameObject& roomArea = Placed(canvas, "RoomArea", layout.room);
 
     ShadowedLabel(Placed(canvas, "Title", layout.title), "Name", "<b>Grid Racer</b>", 130, 8.0f);
     {
@@ -377,10 +378,13 @@ void BuildInterface(GameManager& app, bool wide) {
     auto& start = RaisedButton(card, "StartButton", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 60.0f}, {cardWidth - 100.0f, 150.0f}}, palette::kGo,
                                palette::kGoDark, "Start", 64);
 
-    // The colour panel and the loading panel lie over everything else.
+    // The colour panel, the room panel and the loading panel lie over everything else.
     ColourPanelParts colour = ColourPanel(canvas);
+    LoadOtherScene& roomLoader = room_panel_scene::Build(canvas, roomArea);
     ui::Image* bar = nullptr;
     GameObject& loading = LoadingPanel(canvas, bar);
+    roomLoader.panelLoad = &loading;
+    roomLoader.loadAsynImg = bar;
 
     auto& changeColor = swatch.AddComponent<ChangeColor>();
     changeColor.panelChangeColor = colour.panel;

@@ -2,10 +2,10 @@
 
 #include "engine/core/scene.h"
 
-// Scene 4, the online game: the 3D stage both players build on, the room panel, the ready
-// area, the turn countdown, the supply slots, the chat and the way back to the menu. The room
-// client, the room controls and the chat are wired to these objects later; only the way back
-// to the menu acts now.
+// Scene 4, the online game: the offline game's world and build screen in their online mode,
+// with the room controls over it: the ready switch and markers, the turn countdown, the
+// waiting text, the chat and the way out of the room; the other player's view and the
+// position sync of the placement controller.
 namespace online_scene {
 
 // Builds the scene's objects into the active scene.

@@ -85,9 +85,12 @@ protected:
     }
 
     // The 3D view: sky along the top edge above the panels, lit green ground lower down.
-    void ExpectStage() const {
+    // groundRow: the share of the height (from the bottom) where the ground shows; none when
+    // negative.
+    void ExpectStage(float groundRow = 0.4f) const {
         ExpectNear(picture_->GetPixel(width_ / 2, height_ - 5), palette::kSky, 0.04f, "sky");
-        const Color ground = picture_->GetPixel(width_ / 2, height_ * 2 / 5);
+        if (groundRow < 0.0f) return;
+        const Color ground = picture_->GetPixel(width_ / 2, static_cast<int>(static_cast<float>(height_) * groundRow));
         EXPECT_GT(ground.g, ground.r + 0.1f) << "ground";
         EXPECT_GT(ground.g, ground.b + 0.1f) << "ground";
         EXPECT_GT(ground.g, 0.3f) << "ground";
@@ -105,16 +108,16 @@ protected:
 
 TEST_P(ReplayOnlineRenderTest, TheOnlineSceneShowsItsStagePanelsAndButtons) {
     Render(GameUtils::GameOnlineIndex);
-    ExpectStage();
+    // Without a room the grid has no size, so its ground is not there to see.
+    ExpectStage(-1.0f);
     // Button faces in their colours (left of their captions), cards white, fields light grey.
-    ExpectNear(AtElement("BtnCreate", 0.05f, 0.5f), palette::kGo, 0.04f, "create button");
     ExpectNear(AtElement("BtnSend", 0.08f, 0.5f), palette::kAccent, 0.04f, "send button");
     ExpectNear(AtElement("BtnBackToMenu", 0.05f, 0.5f), palette::kAccent, 0.04f, "back button");
-    ExpectNear(AtElement("RoomPanel", 0.5f, 0.9f), Color(1.0f, 1.0f, 1.0f), 0.06f, "room panel");
+    ExpectNear(AtElement("ReadyArea", 0.5f, 0.05f), Color(1.0f, 1.0f, 1.0f), 0.06f, "ready card");
     ExpectNear(AtElement("ChatScroll", 0.5f, 0.5f), palette::kField, 0.06f, "chat list");
-    // The countdown ring shows its full fill around the white hole.
-    ExpectNear(AtElement("CountdownRing", 0.5f, 0.95f), palette::kGo, 0.06f, "countdown ring");
-    ExpectNear(AtElement("CountdownRing", 0.5f, 0.5f), Color(1.0f, 1.0f, 1.0f), 0.06f, "ring hole");
+    // Out of the player's turn the countdown ring is empty: the card shows through it.
+    ExpectNear(AtElement("CountdownRing", 0.5f, 0.95f), Color(1.0f, 1.0f, 1.0f), 0.06f, "empty countdown ring");
+    ExpectNear(AtElement("WaitingLine", 0.03f, 0.5f), Color(1.0f, 1.0f, 1.0f), 0.06f, "waiting line");
 }
 
 TEST_P(ReplayOnlineRenderTest, TheReplaySceneShowsItsStageClockAndControls) {

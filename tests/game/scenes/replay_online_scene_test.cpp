@@ -89,27 +89,31 @@ TEST_F(ReplayOnlineSceneTest, TheReplaySceneHasItsStageControlsClockAndClosedRes
         EXPECT_NE(GameObject::Find(row), nullptr) << row;
 }
 
-TEST_F(ReplayOnlineSceneTest, TheOnlineSceneHasItsRoomReadyTurnSupplyAndChatAreas) {
+TEST_F(ReplayOnlineSceneTest, TheOnlineSceneIsTheBuildScreenWithTheRoomsReadyTurnChatAndLeaveAreas) {
     Open(GameUtils::GameOnlineIndex);
     ExpectStage();
-    ExpectLaidOutApart({"RoomPanel", "ReadyArea", "TurnCountdown", "SupplySlots", "ChatArea", "BtnBackToMenu"});
-    ExpectLaidOutApart({"CodeField", "BtnJoin", "BtnCreate", "RoomCodeText", "StatusText"});
+    ExpectLaidOutApart({"ReadyArea", "TurnCountdown", "WaitingLine", "ChatArea", "BtnBackToMenu", "Inventory", "DirectionButtons",
+                        "Joystick", "SliderZoom"});
     ExpectLaidOutApart({"ChatScroll", "ChatField", "BtnSend"});
 
-    for (const char* button : {"BtnCreate", "BtnJoin", "BtnSend", "BtnBackToMenu"})
-        EXPECT_TRUE(Part<engine::ui::Button>(button).IsInteractable()) << button;
+    for (const char* button : {"BtnSend", "BtnBackToMenu"}) EXPECT_TRUE(Part<engine::ui::Button>(button).IsInteractable()) << button;
     EXPECT_FALSE(Part<engine::ui::Toggle>("ToggleReady").isOn());
     // Nobody may take a piece before the room gives a turn.
-    for (const char* slot : {"Slot0", "Slot1", "Slot2"}) EXPECT_FALSE(Part<engine::ui::Button>(slot).IsInteractable()) << slot;
+    for (const char* slot : {"ItemSlot0", "ItemSlot1", "ItemSlot2", "BtnRandom"})
+        EXPECT_FALSE(Part<engine::ui::Button>(slot).IsInteractable()) << slot;
+    // The room starts the race and places every piece: no start, pause or remove control.
+    for (const char* offline : {"BtnStartRace", "BtnPauseBuild", "ToggleRemove"}) EXPECT_EQ(GameObject::Find(offline), nullptr) << offline;
     // No player is ready yet: both markers are there, hidden.
     GameObject& markers = Named("StackReady");
     ASSERT_EQ(markers.transform().childCount(), 2u);
     for (size_t i = 0; i < 2; ++i) EXPECT_FALSE(markers.transform().GetChild(i)->gameObject().activeSelf());
-    // The countdown ring is a filled image; its seconds show only during the player's turn.
+    // The countdown ring is a filled image, empty while the turn is the other player's; its
+    // seconds show only during the player's own turn.
     auto& ring = Part<engine::ui::Image>("CountdownRing");
     EXPECT_EQ(ring.fillMethod, engine::ui::FillMethod::Radial360);
-    EXPECT_FLOAT_EQ(ring.fillAmount, 1.0f);
+    EXPECT_FLOAT_EQ(ring.fillAmount, 0.0f);
     EXPECT_EQ(GameObject::Find("TimeText"), nullptr);
+    EXPECT_EQ(Part<engine::ui::Text>("WaitingText").text, "The other player's turn");
     // The chat list starts empty.
     EXPECT_EQ(Named("ContentChat").transform().childCount(), 0u);
 }
@@ -118,7 +122,7 @@ TEST_F(ReplayOnlineSceneTest, TheFieldsAndSwitchesTakeThePlayersInput) {
     Open(GameUtils::GameOnlineIndex);
     Tap("ToggleReady");
     EXPECT_TRUE(Part<engine::ui::Toggle>("ToggleReady").isOn());
-    for (const char* name : {"CodeField", "ChatField"}) {
+    for (const char* name : {"ChatField"}) {
         Tap(name);
         auto& field = Part<engine::ui::InputField>(name);
         ASSERT_TRUE(field.isFocused()) << name;
