@@ -21,32 +21,73 @@ std::string SpecialText(float value) {
     return value > 0 ? "Infinity" : "-Infinity";
 }
 
+// The significant digits a float is written with by default.
+constexpr int kFloatDigits = 7;
+
+// Adds one to the last digit of a decimal digit string, carrying; false when the carry runs
+// out of the front (all nines), leaving all zeros.
+bool RoundUp(std::string& digits) {
+    for (size_t i = digits.size(); i-- > 0;) {
+        if (digits[i] != '9') {
+            ++digits[i];
+            return true;
+        }
+        digits[i] = '0';
+    }
+    return false;
+}
+
+// |value| ~ d.ddd x 10^exponent with exactly `precision` digits.
+struct Decimal {
+    bool negative = false;
+    std::string digits;
+    int exponent = 0;
+};
+
+// A finite, non-zero float rounded to `precision` significant digits from its exact binary
+// value, an exact half away from zero (1.5703125 to 7 digits is 1.570313).
+Decimal RoundSignificant(float value, int precision) {
+    // The float widens to double without loss, and with kMaxPrecision digits to_chars writes
+    // its exact value, so the digit after the last kept one decides alone.
+    char buffer[kMaxPrecision + 16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                      std::chars_format::scientific, kMaxPrecision - 1);
+    std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
+
+    // text is "[-]d.ddd...e[+-]XX".
+    Decimal out;
+    out.negative = text.front() == '-';
+    if (out.negative) text.remove_prefix(1);
+    const size_t e = text.find('e');
+    std::string all;
+    for (char c : text.substr(0, e)) {
+        if (c != '.') all.push_back(c);
+    }
+    out.exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+    out.digits = all.substr(0, static_cast<size_t>(precision));
+    const bool up = static_cast<size_t>(precision) < all.size() && all[static_cast<size_t>(precision)] >= '5';
+    if (up && !RoundUp(out.digits)) {
+        // 9.999... became 10.00...
+        out.digits.insert(out.digits.begin(), '1');
+        out.digits.pop_back();
+        ++out.exponent;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string FormatGeneral(float value, int precision) {
     if (!std::isfinite(value)) return SpecialText(value);
     precision = std::clamp(precision, 1, kMaxPrecision);
-    if (value == 0.0f) return std::signbit(value) ? "-0" : "0";
+    if (value == 0.0f) return "0";  // negative zero too
 
-    // The float widens to double without loss, and to_chars rounds the exact binary value
-    // (ties to even), which is the rounding the format asks for.
-    char buffer[kMaxPrecision + 16];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                std::chars_format::scientific, precision - 1);
-    std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
-
-    // text is "[-]d[.ddd]e[+-]XX".
-    const bool negative = text.front() == '-';
-    if (negative) text.remove_prefix(1);
-    const size_t e = text.find('e');
-    std::string digits;
-    for (char c : text.substr(0, e)) {
-        if (c != '.') digits.push_back(c);
-    }
-    int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+    Decimal rounded = RoundSignificant(value, precision);
+    std::string& digits = rounded.digits;
+    const int exponent = rounded.exponent;
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
-    std::string out = negative ? "-" : "";
+    std::string out = rounded.negative ? "-" : "";
     if (exponent > -5 && exponent < precision) {
         if (exponent >= 0) {
             const size_t whole = static_cast<size_t>(exponent) + 1;
@@ -74,6 +115,38 @@ std::string FormatGeneral(float value, int precision) {
     const std::string magnitude = std::to_string(std::abs(exponent));
     if (magnitude.size() < 2) out += '0';
     out += magnitude;
+    return out;
+}
+
+std::string FormatFixed(float value, int decimals) {
+    if (!std::isfinite(value)) return SpecialText(value);
+    decimals = std::clamp(decimals, 0, kMaxPrecision);
+    if (value == 0.0f) return decimals == 0 ? "0" : "0." + std::string(static_cast<size_t>(decimals), '0');
+
+    // First the float's own 7-digit value, then that decimal rounded to the places asked for.
+    const Decimal seven = RoundSignificant(value, kFloatDigits);
+    // Digit i of seven.digits stands for 10^(exponent - i); keep those down to 10^-decimals.
+    const int kept = seven.exponent + decimals + 1;
+    std::string digits;
+    if (kept > 0) {
+        digits = seven.digits.substr(0, static_cast<size_t>(std::min(kept, kFloatDigits)));
+        digits.append(static_cast<size_t>(std::max(0, kept - kFloatDigits)), '0');
+    }
+    const bool up = kept >= 0 && kept < kFloatDigits && seven.digits[static_cast<size_t>(kept)] >= '5';
+    if (up) {
+        if (!RoundUp(digits)) digits.insert(digits.begin(), '1');
+    }
+    // digits now stands for |value| x 10^decimals; pad so there is a whole part.
+    if (digits.size() < static_cast<size_t>(decimals) + 1) digits.insert(0, static_cast<size_t>(decimals) + 1 - digits.size(), '0');
+    const size_t whole = digits.size() - static_cast<size_t>(decimals);
+    std::string out;
+    // Whatever rounds to zero is written without its sign, as the platform does.
+    if (seven.negative && digits.find_first_not_of('0') != std::string::npos) out += '-';
+    out += digits.substr(0, whole);
+    if (decimals > 0) {
+        out += '.';
+        out += digits.substr(whole);
+    }
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "codec/number_text/number_text.h"
 #include "engine/core/time.h"
 #include "engine/ui/text.h"
 #include "game/race/car_ai.h"
@@ -24,15 +25,6 @@ void AppendText(const engine::Ref<engine::ui::Text>& ref, const std::string& val
 
 }  // namespace
 
-std::string PlayerCarStatus::OneDecimal(float value) {
-    // A float times 10 is exact in a double, so the rounding sees the float's true value.
-    const double tenths = std::round(static_cast<double>(value) * 10.0);
-    const long long n = std::llabs(static_cast<long long>(tenths));
-    std::string text = tenths < 0.0 ? "-" : "";
-    text += std::to_string(n / 10) + "." + std::to_string(n % 10);
-    return text;
-}
-
 float PlayerCarStatus::ToDisplayed(float worldUnits) { return worldUnits * 10.0f * 4.0f * 4.5f; }
 
 void PlayerCarStatus::SetMaxSpeed(float value) {
@@ -41,7 +33,7 @@ void PlayerCarStatus::SetMaxSpeed(float value) {
 
 void PlayerCarStatus::SetTotalTime(float value) {
     time = value;
-    SetText(textCountTime, OneDecimal(time) + "s");
+    SetText(textCountTime, codec::FormatFixed(time, 1) + "s");
 }
 
 void PlayerCarStatus::FixedUpdate() {
@@ -79,14 +71,14 @@ void PlayerCarStatus::CompletePanel() {
     SetText(textStackGet, std::to_string(stacks ? stacks->totalStackGet : 0) + "/" +
                               std::to_string(height * (width * width / 50)));
 
-    AppendText(textMaxSpeed, " " + OneDecimal(maxSpeed) + "m/s");
+    AppendText(textMaxSpeed, " " + codec::FormatFixed(maxSpeed, 1) + "m/s");
     const float average = GetAverageSpeed();
-    AppendText(textAverageSpeed, " " + OneDecimal(average) + "m/s");
+    AppendText(textAverageSpeed, " " + codec::FormatFixed(average, 1) + "m/s");
     distance = average * time;
-    AppendText(textDistance, " " + OneDecimal(distance) + "m");
-    AppendText(textTotalTime, " " + OneDecimal(time) + "s");
+    AppendText(textDistance, " " + codec::FormatFixed(distance, 1) + "m");
+    AppendText(textTotalTime, " " + codec::FormatFixed(time, 1) + "s");
 
-    const std::string gap = OneDecimal(ToDisplayed(finishGap)) + "m";
+    const std::string gap = codec::FormatFixed(ToDisplayed(finishGap), 1) + "m";
     if (playerFirst) {
         SetText(text1st, "1st");
         SetText(textDistanceTwoPlayer, "Distance 2nd: -" + gap);

@@ -59,8 +59,6 @@ public:
     // Mean of the samples; 0 when there is none.
     float GetAverageSpeed() const;
 
-    // A number as the panel writes it: one digit after the point, halves away from zero.
-    static std::string OneDecimal(float value);
     // World units (per second) to displayed metres (per second).
     static float ToDisplayed(float worldUnits);
 };

@@ -12,6 +12,7 @@
 
 namespace {
 
+using codec::FormatFixed;
 using codec::FormatGeneral;
 using codec::ParseFloat;
 using codec::ShortestFloat;
@@ -38,7 +39,7 @@ TEST(FormatGeneralTest, Table) {
         {90.0f, 7, "90"},
         {-2.5f, 7, "-2.5"},
         {0.0f, 7, "0"},
-        {-0.0f, 7, "-0"},
+        {-0.0f, 7, "0"},
         {123456.7f, 7, "123456.7"},
         {1234567.0f, 7, "1234567"},
         {9999999.0f, 7, "9999999"},
@@ -61,9 +62,10 @@ TEST(FormatGeneralTest, Table) {
         {999.6f, 3, "1E+03"},
         {0.99999994f, 7, "0.9999999"},
         {99999992.0f, 7, "9.999999E+07"},
-        // Exact halves of the last kept digit go to the even digit.
-        {1234566.5f, 7, "1234566"},
+        // Exact halves of the last kept digit go away from zero.
+        {1234566.5f, 7, "1234567"},
         {1234567.5f, 7, "1234568"},
+        {-1234566.5f, 7, "-1234567"},
         {kMax, 7, "3.402823E+38"},
         {-kMax, 7, "-3.402823E+38"},
         {kMin, 7, "1.175494E-38"},
@@ -75,12 +77,72 @@ TEST(FormatGeneralTest, Table) {
         {1000.0f, 3, "1E+03"},
         {0.1f, 9, "0.100000001"},
         {16777217.0f, 9, "16777216"},
-        {2.5f, 1, "2"},
+        {2.5f, 1, "3"},
         {3.5f, 1, "4"},
+        {-2.5f, 1, "-3"},
     };
     for (const FormatCase& c : cases) {
         EXPECT_EQ(FormatGeneral(c.value, c.precision), c.text) << "precision " << c.precision;
     }
+}
+
+// Texts the platform's own runtime (Mono) writes for these floats: the default text, "{0:0.0}"
+// and "{0:0}". Bit patterns, so that no literal's rounding stands between the table and the
+// value.
+struct PlatformCase {
+    std::uint32_t bits;
+    const char* general;
+    const char* oneDecimal;
+    const char* whole;
+};
+
+const PlatformCase kPlatformTexts[] = {
+    {0x4B3C6155, "1.234569E+07", "12345690.0", "12345690"},  // 12345685: a half at the 7th digit
+    {0x3FC90000, "1.570313", "1.6", "2"},                    // 1.5703125
+    {0x4996B434, "1234567", "1234567.0", "1234567"},         // 1234566.5
+    {0x4996B43C, "1234568", "1234568.0", "1234568"},         // 1234567.5
+    {0x80000000, "0", "0.0", "0"},                           // negative zero
+    {0x00000000, "0", "0.0", "0"},
+    {0x3EB33333, "0.35", "0.4", "0"},                        // 0.35f lies below 0.35
+    {0x421D6666, "39.35", "39.4", "39"},                     // 39.35f lies below 39.35
+    {0x4640E69A, "12345.65", "12345.7", "12346"},
+    {0x3D4CCCCD, "0.05", "0.1", "0"},
+    {0xBD4CCCCD, "-0.05", "-0.1", "0"},
+    {0xBD23D70A, "-0.04", "0.0", "0"},                       // rounds to zero: no sign
+    {0x3E800000, "0.25", "0.3", "0"},
+    {0x3F000000, "0.5", "0.5", "1"},
+    {0x40200000, "2.5", "2.5", "3"},
+    {0xC0200000, "-2.5", "-2.5", "-3"},
+    {0x3F733333, "0.95", "1.0", "1"},
+    {0x411F3333, "9.95", "10.0", "10"},
+    {0x42C7E666, "99.95", "100.0", "100"},
+    {0x4B189680, "1E+07", "10000000.0", "10000000"},
+    {0x4CBEBC1F, "9.999999E+07", "99999990.0", "99999990"},
+    {0x38D1B717, "0.0001", "0.0", "0"},
+    {0x00000001, "1.401298E-45", "0.0", "0"},
+    {0x60AD78EC, "1E+20", "100000000000000000000.0", "100000000000000000000"},
+    {0x7F7FFFFF, "3.402823E+38", "340282300000000000000000000000000000000.0", "340282300000000000000000000000000000000"},
+    {0x7F800000, "Infinity", "Infinity", "Infinity"},
+    {0xFF800000, "-Infinity", "-Infinity", "-Infinity"},
+    {0x7FC00000, "NaN", "NaN", "NaN"},
+};
+
+TEST(PlatformTextTest, TableOfThePlatformsTexts) {
+    for (const PlatformCase& c : kPlatformTexts) {
+        const float value = std::bit_cast<float>(c.bits);
+        EXPECT_EQ(FormatGeneral(value), c.general) << std::hex << c.bits;
+        EXPECT_EQ(FormatFixed(value, 1), c.oneDecimal) << std::hex << c.bits;
+        EXPECT_EQ(FormatFixed(value, 0), c.whole) << std::hex << c.bits;
+    }
+}
+
+TEST(FormatFixedTest, OtherPlaceCounts) {
+    EXPECT_EQ(FormatFixed(1.005f, 2), "1.01");   // 1.00499999523 is 1.005 to 7 digits
+    EXPECT_EQ(FormatFixed(-0.0f, 2), "0.00");
+    EXPECT_EQ(FormatFixed(0.125f, 2), "0.13");
+    EXPECT_EQ(FormatFixed(0.0001234f, 5), "0.00012");
+    EXPECT_EQ(FormatFixed(3.0f, 3), "3.000");
+    EXPECT_EQ(FormatFixed(123.4567f, 2), "123.46");
 }
 
 TEST(FormatGeneralTest, SpecialValues) {

@@ -22,9 +22,13 @@ TEST_F(PlayerCarStatusTest, NumbersCarryOneDigitWithHalvesAwayFromZero) {
         float value;
         const char* text;
     };
-    for (const Case& c : {Case{0.06f, "0.1"}, Case{9.0f, "9.0"}, Case{792.0f, "792.0"}, Case{0.25f, "0.3"},
-                          Case{0.35f, "0.3"}, Case{12.34f, "12.3"}, Case{0.0f, "0.0"}, Case{108.0f, "108.0"}}) {
-        EXPECT_EQ(PlayerCarStatus::OneDecimal(c.value), c.text) << c.value;
+    // As the platform writes a float: from its 7-digit value, so 0.35f (just below 0.35) and
+    // 39.35f show their halves rounded up.
+    for (const Case& c : {Case{0.06f, "0.1s"}, Case{9.0f, "9.0s"}, Case{792.0f, "792.0s"}, Case{0.25f, "0.3s"},
+                          Case{0.35f, "0.4s"}, Case{39.35f, "39.4s"}, Case{12.34f, "12.3s"}, Case{0.0f, "0.0s"},
+                          Case{108.0f, "108.0s"}}) {
+        status_->SetTotalTime(c.value);
+        EXPECT_EQ(status_->textCountTime->text, c.text) << c.value;
     }
 }
 
