@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/services/device.h"
 #include "engine/services/log.h"
+#include "engine/services/clipboard.h"
 
 namespace engine {
 namespace {
@@ -44,6 +45,7 @@ Vector2 ToScreen(float x, float y) { return {x, static_cast<float>(Screen::heigh
 }  // namespace
 
 SdlWindow::~SdlWindow() {
+    if (window_) Clipboard::SetBackend({});
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     if (window_ || context_) SDL_Quit();
@@ -74,6 +76,13 @@ bool SdlWindow::Open(const std::string& title, int width, int height) {
         return false;
     }
     SDL_GL_SetSwapInterval(1);
+    Clipboard::SetBackend({[](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
+                           [] {
+                               char* text = SDL_GetClipboardText();
+                               std::string copy = text ? text : "";
+                               SDL_free(text);
+                               return copy;
+                           }});
     int drawableWidth = width, drawableHeight = height;
     SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
     Screen::SetSize(drawableWidth, drawableHeight);

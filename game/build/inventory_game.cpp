@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "game/build/placement_undo.h"
 #include "game/build/remove_track.h"
 #include "game/build/room_events.h"
 #include "game/build/slot_item.h"
@@ -71,6 +72,7 @@ void InventoryGame::OnClickSpawnRandomItem() {
             SpawnRandomItem();
             randomLength -= 1;
             RefreshCounter();
+            if (PlacementUndo* undo = PlacementUndo::Instance.Get()) undo->Forget();
         }
     }
     engine::Haptics::Play(engine::Haptics::Impulse::Heavy);

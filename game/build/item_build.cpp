@@ -1,5 +1,7 @@
 #include "game/build/item_build.h"
 
+#include <array>
+
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -11,6 +13,8 @@
 #include "engine/services/device.h"
 #include "game/build/grid_build.h"
 #include "game/build/inventory_game.h"
+#include "game/build/placement_undo.h"
+#include "game/build/remove_track.h"
 #include "game/build/room_events.h"
 #include "game/build/track_object.h"
 #include "game/shell/method_extensions.h"
@@ -213,6 +217,28 @@ void ItemBuild::OnButtonCancel() {
     Haptics::Play(Haptics::Impulse::Light);
 }
 
+void ItemBuild::RememberUndo(PlacementUndo& undo, engine::GameObject& placed, const std::array<int, 3>& offerBefore) {
+    InventoryGame* supply = InventoryGame::Instance.Get();
+    RemoveTrack* remover = supply ? supply->GetRemoveTrack() : nullptr;
+    const int randomBefore = supply ? supply->GetRandomLength() : 0;
+    const int removeBefore = remover ? remover->GetRemoveLength() : 0;
+    engine::Ref<ItemBuild> self(this);
+    engine::Ref<engine::GameObject> piece(&placed);
+    undo.Remember([self, piece, offerBefore, randomBefore, removeBefore] {
+        GridBuild* grid = GridBuild::Instance.Get();
+        InventoryGame* live = InventoryGame::Instance.Get();
+        TrackObject* track = piece ? piece->GetComponent<TrackObject>() : nullptr;
+        if (!grid || !live || !track) return;
+        // A piece in hand came from the offer being taken back.
+        if (self && self->currentTrack) self->OnButtonCancel();
+        grid->RemoveTrackObject(*track);
+        live->SetItemActive(offerBefore[0], offerBefore[1], offerBefore[2]);
+        live->SetRandomLength(randomBefore);
+        if (RemoveTrack* removal = live->GetRemoveTrack()) removal->SetRemoveLength(removeBefore);
+        Haptics::Play(Haptics::Impulse::Light);
+    });
+}
+
 void ItemBuild::OnButtonApply() {
     GridBuild* grid = GridBuild::Instance.Get();
     // A press while the piece is still on its way settles it first: the cells are those the
@@ -241,10 +267,12 @@ void ItemBuild::OnButtonApply() {
             RoomEvents::Current().Emit("spawnObject", payload);
             RoomEvents::Current().OnCancelCd();
         } else {
+            const std::array<int, 3> offerBefore = supply ? supply->randomItemsIndex : std::array<int, 3>{};
             if (supply) supply->SpawnRandomItem();
-            grid->SpawnNearestPointOnGrid(currentTrack->prefab, transform().position(), targetRotation);
+            engine::GameObject& placed = grid->SpawnNearestPointOnGrid(currentTrack->prefab, transform().position(), targetRotation);
             engine::Transform* group = FootprintHolder()->GetChild(static_cast<std::size_t>(currentCellCheck));
             for (std::size_t m = 0; group && m < group->childCount(); ++m) grid->SetCellHadObject(group->GetChild(m)->position());
+            if (PlacementUndo* undo = PlacementUndo::Instance.Get(); undo && supply) RememberUndo(*undo, placed, offerBefore);
         }
         OnButtonCancel();
     }

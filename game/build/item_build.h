@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace engine {
 class GameObject;
 class Transform;
 }
+class PlacementUndo;
 class TrackObject;
 struct TrackTemplate;
 
@@ -82,6 +84,8 @@ public:
     engine::Transform* FootprintHolder() const;
 
 private:
+    // Hands the undo how to take back the piece just placed with the offer it came from.
+    void RememberUndo(PlacementUndo& undo, engine::GameObject& placed, const std::array<int, 3>& offerBefore);
     void SetViewGridBuild();
     void MaxMoveOnMap();
     void ActiveCellCheck(const TrackTemplate& trackobject);

@@ -13,6 +13,7 @@
 #include "engine/ui/toggle.h"
 #include "game/build/grid_build.h"
 #include "game/build/track_object.h"
+#include "game/build/placement_undo.h"
 
 using engine::Input;
 
@@ -77,4 +78,5 @@ void RemoveTrack::Update() {
     if (removeLength <= 0) toggle->interactable = false;
     RefreshCounter();
     if (GridBuild* grid = GridBuild::Instance.Get()) grid->RemoveTrackObject(*piece);
+    if (PlacementUndo* undo = PlacementUndo::Instance.Get()) undo->Forget();
 }

@@ -9,6 +9,7 @@
 #include "game/race/car_ai.h"
 #include "game/race/player_car_status.h"
 #include "game/race/start_point.h"
+#include "game/build/placement_undo.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void ControlGameUI::ShowPanel(int index, bool shown) const {
 
 void ControlGameUI::ButtonStartRace() {
     isStart = true;
+    if (PlacementUndo* undo = PlacementUndo::Instance.Get()) undo->Forget();
     if (collectPlacedObjects) collectPlacedObjects();
     SetLineTrack* path = SetLineTrack::Instance.Get();
     if (path) path->ApplyAllTrackObjects();

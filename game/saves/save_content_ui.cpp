@@ -8,6 +8,7 @@
 #include "engine/ui/text.h"
 #include "game/saves/read_screen.h"
 #include "game/saves/save_collection.h"
+#include "game/saves/share_actions.h"
 #include "game/shell/game_manager.h"
 
 void SaveContentUI::SetContent(const std::string& saveKey, const nlohmann::ordered_json& document) {
@@ -33,6 +34,11 @@ void SaveContentUI::SetContent(const std::string& saveKey, const nlohmann::order
             if (SaveContentUI* live = self.Get()) live->OnBtnDelete();
         });
     }
+    if (engine::ui::Button* share = btnShare.Get()) {
+        share->onClick.AddListener([self] {
+            if (SaveContentUI* live = self.Get()) live->OnBtnShare();
+        });
+    }
 }
 
 void SaveContentUI::OnBtnLoad() {
@@ -45,6 +51,8 @@ void SaveContentUI::OnBtnLoad() {
     app->saveDict = saveDict;
     app->LoadGameScene();
 }
+
+void SaveContentUI::OnBtnShare() { share_actions::CopyCode(saveDict); }
 
 void SaveContentUI::OnBtnDelete() {
     const auto id = saveDict.find("id");

@@ -22,6 +22,8 @@ public:
     engine::Ref<engine::ui::Image> saveImage;
     engine::Ref<engine::ui::Text> timeText;
     engine::Ref<engine::ui::Button> btnDelete;
+    // Copies the save's track code to the clipboard.
+    engine::Ref<engine::ui::Button> btnShare;
     // The save this card shows.
     nlohmann::ordered_json saveDict;
 
@@ -32,6 +34,7 @@ public:
     void OnBtnLoad();
     // Removes the save from the stored collection and the card from the list.
     void OnBtnDelete();
+    void OnBtnShare();
 
 private:
     std::string saveKey_;

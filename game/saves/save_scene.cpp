@@ -16,6 +16,7 @@
 #include "game/saves/adapter_object.h"
 #include "game/saves/read_screen.h"
 #include "game/saves/save_content_ui.h"
+#include "game/saves/share_actions.h"
 #include "game/ui/scene_widgets.h"
 
 using engine::Color;
@@ -54,12 +55,14 @@ void BuildCard(GameObject& root, bool worldSpace) {
     auto& picture = pictureObject.AddComponent<ui::Image>();
     auto& load = pictureObject.AddComponent<ui::Button>();
     auto& remove = FlatButton(card, "BtnDelete", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-10.0f, -10.0f}, {70.0f, 70.0f}}, kDeleteRed, "X");
+    auto& share = FlatButton(card, "BtnShare", {{0.0f, 1.0f}, {0.0f, 1.0f}, {10.0f, -10.0f}, {120.0f, 70.0f}}, kSaveBlue, "Share", 28);
 
     auto& content = root.AddComponent<SaveContentUI>();
     content.btnLoad = &load;
     content.saveImage = &picture;
     content.timeText = &time;
     content.btnDelete = &remove;
+    content.btnShare = &share;
 }
 
 }  // namespace
@@ -116,6 +119,13 @@ void AddToGameScene(GameObject& gridObject, GameObject& canvasObject) {
     auto& button = FlatButton(canvasObject, "BtnSave", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-190.0f, -40.0f}, {220.0f, 110.0f}}, kSaveBlue, "SAVE",
                               36, scene_widgets::Call(&save, &SaveRaceTrack::SaveGame));
     button.transform().SetAsFirstSibling();
+    // Left of it: the track's code to the clipboard.
+    engine::Ref<SaveRaceTrack> ref(&save);
+    auto& share = FlatButton(canvasObject, "BtnShare", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-430.0f, -40.0f}, {220.0f, 110.0f}}, kSaveBlue, "SHARE",
+                             36, [ref] {
+                                 if (SaveRaceTrack* live = ref.Get()) share_actions::CopyCode(live->BuildDocument());
+                             });
+    share.transform().SetAsFirstSibling();
 }
 
 const engine::Prefab& SaveCardPrefab() {

@@ -28,6 +28,7 @@
 #include "game/build/inventory_game.h"
 #include "game/build/item_build.h"
 #include "game/build/joystick_control.h"
+#include "game/build/placement_undo.h"
 #include "game/build/remove_track.h"
 #include "game/build/set_line_track.h"
 #include "game/build/slot_item.h"
@@ -445,6 +446,9 @@ Screen BuildScreen(bool online) {
     FlatButton(trackButtons, "BtnTurnRight", right(0, 2), kButtonBlue, ">", 36, Call(&controller, &ItemBuild::RotationObjectRight));
     trackButtons.SetActive(false);
     controller.trackButtonUI = &trackButtons;
+    // Undo beside them, shown whenever the last placement can be taken back.
+    auto& undo = buildControls.AddComponent<PlacementUndo>();
+    undo.btnUndo = &FlatButton(buildControls, "BtnUndo", right(2, 0), kButtonBlue, "UNDO", 32, Call(&undo, &PlacementUndo::OnButtonUndo));
 
     // The direction pad, left of the screen above the strip: eight steps around its centre.
     GameObject& directionObject = Child(buildControls, "DirectionButtons");

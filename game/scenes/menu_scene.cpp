@@ -20,6 +20,7 @@
 #include "game/race/change_color.h"
 #include "game/saves/save_scene.h"
 #include "game/saves/scroll_content_save.h"
+#include "game/saves/share_actions.h"
 #include "game/ui/scene_widgets.h"
 #include "game/shell/camera_control.h"
 #include "game/shell/game_manager.h"
@@ -339,6 +340,10 @@ void BuildInterface(GameManager& app, bool wide) {
     const float cardWidth = layout.startCard.size.x;
     Label(Placed(card, "Header", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -40.0f}, {cardWidth - 100.0f, 70.0f}}), "Text", "New track", 50,
           palette::kInk, ui::TextAnchor::MiddleLeft, true);
+    // A track someone shared: its code from the clipboard.
+    RaisedButton(card, "BtnOpenCode", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-50.0f, -32.0f}, {280.0f, 80.0f}}, palette::kAccent, palette::kAccentDark,
+                 "Open code", 34)
+        .onClick.AddListener([] { share_actions::OpenCodeFromClipboard(); });
     auto& menu = Child(card, "StartMenu").AddComponent<LoadStartMenuUI>();
     ui::Text* widthRange = nullptr;
     ui::Text* heightRange = nullptr;

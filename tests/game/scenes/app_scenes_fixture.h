@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -40,6 +42,17 @@ protected:
         engine::SceneManager::LoadScene(scene);
         Frames(2);
         ASSERT_EQ(ActiveScene(), scene);
+    }
+
+    // Steps frames until the given scene runs; the load is prepared on the engine's background
+    // loader, so this waits in real time too. False if it has not after ten seconds.
+    bool WaitForScene(int scene) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (ActiveScene() != scene && std::chrono::steady_clock::now() < deadline) {
+            Frames();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return ActiveScene() == scene;
     }
 
     static engine::GameObject& Named(const std::string& name) {

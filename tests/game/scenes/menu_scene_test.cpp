@@ -41,17 +41,6 @@ class MenuSceneTest : public AppScenesTest {
 protected:
     MenuSceneTest() : AppScenesTest("menu") {}
 
-    // Steps frames until the given scene runs; the load is prepared on the engine's background
-    // loader, so this waits in real time too. False if it has not after ten seconds.
-    bool WaitForScene(int scene) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (ActiveScene() != scene && std::chrono::steady_clock::now() < deadline) {
-            Frames();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return ActiveScene() == scene;
-    }
-
     void Press(engine::KeyCode key) {
         engine::Input::InjectKey(key, true);
         Frames();
