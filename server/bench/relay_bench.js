@@ -60,9 +60,10 @@ async function playerProcess() {
     await Promise.all([turn, view]);
     const room = { a, b, sentAt: new Map(), seq: 0 };
     b.on('updatePosition', (p) => {
-      const t0 = room.sentAt.get(p.rotationy);
+      const seq = Math.round(p.rotationy * 1000);
+      const t0 = room.sentAt.get(seq);
       if (t0 === undefined) return;
-      room.sentAt.delete(p.rotationy);
+      room.sentAt.delete(seq);
       stats.received += 1;
       if (stats.recording) stats.latencies.push(now() - t0);
     });
@@ -76,11 +77,12 @@ async function playerProcess() {
       // Spread the rooms over the period so the load is even.
       timers.push(setTimeout(() => {
         timers.push(setInterval(() => {
-          room.seq = (room.seq + 1) % 1e6;
+          // The yaw carries the sequence number: thousandths of a degree, within 0..360.
+          room.seq = (room.seq + 1) % 360000;
           room.sentAt.set(room.seq, now());
           stats.sent += 1;
           room.a.emit('updatePosition', {
-            id: '', username: '', position: { x: 0.1, y: 0.08, z: -0.2 }, rotationy: room.seq, ismove: 0, hp: 0,
+            id: '', username: '', position: { x: 0.1, y: 0.08, z: -0.2 }, rotationy: room.seq / 1000, ismove: 0, hp: 0,
           });
         }, period));
       }, Math.random() * period));
@@ -131,7 +133,8 @@ function startServer() {
   const nodeArgs = (process.env.BENCH_NODE_ARGS ?? '').split(' ').filter(Boolean);
   const proc = spawn(process.execPath, [...nodeArgs, 'src/index.js'], {
     cwd: path.join(__dirname, '..'),
-    env: { ...process.env, PORT: '0', HOST: '127.0.0.1', TURN_SECONDS: '3600' },
+    // Every player connects from the loopback address.
+    env: { ...process.env, PORT: '0', HOST: '127.0.0.1', TURN_SECONDS: '3600', MAX_CONNECTIONS_PER_ADDRESS: String(ROOMS * 2 + 10) },
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   return new Promise((resolve, reject) => {

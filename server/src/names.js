@@ -31,6 +31,7 @@ function checkNames(n) {
   if (!g || !(g.cellSize > 0) || !(g.levelHeight > 0) || g.minWidth % 2 !== 0 || g.maxWidth % 2 !== 0) {
     fail('grid needs a cell size, a level height and even width limits');
   }
+  if (!['x', 'y', 'z'].every((k) => Number.isFinite(g.origin?.[k]))) fail('grid.origin needs x, y and z');
   if (typeof n.room?.codeAlphabet !== 'string' || new Set(n.room.codeAlphabet).size !== n.room.codeAlphabet.length) {
     fail('room.codeAlphabet must hold distinct characters');
   }

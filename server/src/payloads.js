@@ -32,6 +32,17 @@ function vector(p, key) {
   return { x: number(v, 'x'), y: number(v, 'y'), z: number(v, 'z') };
 }
 
+// An angle in degrees brought into 0..360, as the game's own angles are; thousandths kept.
+function degrees(a) {
+  const d = a % 360;
+  return Math.round((d < 0 ? d + 360 : d) * 1000) / 1000;
+}
+
+function rotation(p, key) {
+  const r = vector(p, key);
+  return { x: degrees(r.x), y: degrees(r.y), z: degrees(r.z) };
+}
+
 const NAME_MAX = 64;
 const CODE_MAX = 32;
 const COLOR_RE = /^[0-9A-Fa-f]{6}$/;
@@ -60,11 +71,11 @@ const READERS = {
   },
   updatePosition: (p) => {
     object(p, 'payload');
-    return { position: vector(p, 'position'), rotationy: number(p, 'rotationy') };
+    return { position: vector(p, 'position'), rotationy: degrees(number(p, 'rotationy')) };
   },
   spawnObject: (p) => {
     object(p, 'payload');
-    return { name: text(p, 'name', NAME_MAX), position: vector(p, 'position'), rotation: vector(p, 'rotation') };
+    return { name: text(p, 'name', NAME_MAX), position: vector(p, 'position'), rotation: rotation(p, 'rotation') };
   },
   sendMessage: (p) => {
     object(p, 'payload');

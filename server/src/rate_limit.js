@@ -19,6 +19,12 @@ class TokenBucket {
     return this.tokens >= 1;
   }
 
+  // How long until one event can be taken.
+  msUntilToken(now = Date.now()) {
+    this.refill(now);
+    return this.tokens >= 1 ? 0 : ((1 - this.tokens) / this.rate) * 1000;
+  }
+
   take(now = Date.now()) {
     this.refill(now);
     if (this.tokens < 1) return false;

@@ -65,10 +65,30 @@ class RoomRules {
     return { id, color, started: false, ready: false, rerolls: 0 };
   }
 
+  // Whether a world position lies on the room's grid or within one cell of it (x, z), one level
+  // below the lowest or above the top (y). A thousandth of slack for the client's rounding.
+  inGrid(doc, p) {
+    const g = this.names.grid;
+    const half = doc.sizexz / 2;
+    const slack = 0.001;
+    const lowXZ = -(half + 1) * g.cellSize - slack;
+    const highXZ = half * g.cellSize + slack;
+    const x = p.x - g.origin.x;
+    const y = p.y - g.origin.y;
+    const z = p.z - g.origin.z;
+    return (
+      x >= lowXZ && x <= highXZ && z >= lowXZ && z <= highXZ &&
+      y >= -g.levelHeight - slack && y <= (doc.sizey + 1) * g.levelHeight + slack
+    );
+  }
+
   // The slot of socket `id` in the room, or -1.
   static slotOf(doc, id) {
     if (!doc) return -1;
-    return doc.players.findIndex((p) => p && p.id === id);
+    const [a, b] = doc.players;
+    if (a && a.id === id) return 0;
+    if (b && b.id === id) return 1;
+    return -1;
   }
 
   static other(doc, slot) {
@@ -194,6 +214,7 @@ class RoomRules {
       const slot = this.holderSlot(doc, id);
       if (typeof slot === 'string') return refuse(slot);
       if (!this.names.pieceNames.has(name)) return refuse('name is not a piece of the catalogue');
+      if (!this.inGrid(doc, position)) return refuse('position is outside the grid');
       if (doc.turn.spawned) return refuse('a piece was already placed this turn');
       doc.turn.spawned = true;
       doc.spawned += 1;
@@ -225,6 +246,14 @@ class RoomRules {
         for (const p of doc.players) o.send(p.id, 'startRace');
       }
       return { doc, result: o };
+    };
+  }
+
+  // A room whose creator waited too long alone is closed; one that found its second player stays.
+  closeIfWaiting(id) {
+    return (doc) => {
+      if (!doc || doc.phase !== WAITING || doc.players[1] || RoomRules.slotOf(doc, id) !== 0) return { doc: undefined, result: null };
+      return { doc: null, result: new Outcome() };
     };
   }
 

@@ -8,6 +8,12 @@ const { loadNames } = require('./names');
 const { stdoutLog } = require('./log');
 const { readPayload } = require('./payloads');
 const { TokenBucket } = require('./rate_limit');
+const { LineLimit } = require('./log_limit');
+const { EventLimits, kindOf } = require('./event_limits');
+const { guardedParser, REFUSED } = require('./frame_guard');
+const { positionFrame, writePosition } = require('./relay_frames');
+const { clientAddress, ConnectionCounts } = require('./addresses');
+const { chatText } = require('./chat');
 const { MemoryStore } = require('./memory_store');
 const { RedisStore } = require('./redis_store');
 const { RoomRules } = require('./room_rules');
@@ -61,15 +67,26 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
     res.writeHead(404, { 'content-type': 'text/plain' });
     res.end('not found\n');
   });
+  const connections = new ConnectionCounts(cfg.maxConnectionsPerAddress);
   const io = new Server(httpServer, {
     path: '/socket.io/',
     serveClient: false,
+    // The game speaks WebSocket only; long-polling handshakes would hold timers and buffers
+    // for clients that never come back.
+    transports: ['websocket'],
     maxHttpBufferSize: cfg.maxMessageBytes,
+    parser: guardedParser(cfg),
+    allowRequest: (req, answer) => {
+      if (connections.full(clientAddress(req, cfg.proxyHops))) answer('too many connections from this address', false);
+      else answer(null, true);
+    },
     ...(redis ? { adapter: redis.adapter } : {}),
   });
 
   const timers = new Map();
   const joinGuard = new JoinGuard(cfg, store);
+  // Drop lines of all sockets together have a budget too, beside each socket's own.
+  const dropLines = new LineLimit(log, cfg.dropLogTotalPerSecond);
 
   // A socket of this process is sent to directly; any other goes through the adapter, which
   // with Redis finds the process that holds it. The direct way spares the Redis round.
@@ -99,27 +116,53 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
     timers.set(code, handle);
   }
 
-  io.engine.on('connection_error', (err) => log(`connection refused: ${err.message}`));
+  // A refused handshake costs the client nothing, so its lines have a budget of their own.
+  const handshakeLines = new LineLimit(log, cfg.dropLogPerSecond);
+  io.engine.on('connection_error', (err) => {
+    const why = err.context?.message ?? err.message;
+    handshakeLines.line(`connection refused: ${shown(why)}`);
+  });
+  io.engine.on('connection', (conn) => connections.add(clientAddress(conn.request, cfg.proxyHops), conn));
 
   io.on('connection', (socket) => {
+    try {
+      serve(socket);
+    } catch (err) {
+      log(`error setting up ${socket.id}: ${err.message}; connection closed`);
+      socket.disconnect(true);
+    }
+  });
+
+  function serve(socket) {
     const id = socket.id;
-    const address = socket.handshake.address;
-    const events = new TokenBucket(cfg.eventRate, cfg.eventBurst);
-    // A misbehaving client must not flood the log: drop lines are limited per socket too.
-    const dropLines = new TokenBucket(cfg.dropLogPerSecond, Math.ceil(cfg.dropLogPerSecond * 2));
-    let limited = false;
+    const quotedId = JSON.stringify(id);
+    const address = clientAddress(socket.request, cfg.proxyHops);
+    const limits = new EventLimits(cfg, (v) => relaySoon('updatePosition', v));
+    // A misbehaving client must not flood the log: its drop lines have a budget of their own.
+    const ownLines = new TokenBucket(cfg.dropLogPerSecond, Math.ceil(cfg.dropLogPerSecond * 2));
     let queue = Promise.resolve();
+    let queued = 0;
     // Room membership is kept by the process that holds the socket; the room document in the
     // store is the authority and is checked on every event.
-    const me = { code: null, left: false };
+    const me = { code: null, left: false, waitTimer: null };
 
-    const dropped = (event, why) => {
-      if (dropLines.take()) log(`dropped ${shown(event)} from ${id}: ${why}`);
+    const dropped = (event, why) => dropLines.line(`dropped ${shown(event)} from ${id}: ${why}`, ownLines);
+
+    // One handler's fault ends that socket only; the others are served on.
+    const failed = (event, err) => {
+      log(`error handling ${shown(event)} from ${id}: ${err.message}; connection closed`);
+      socket.disconnect(true);
     };
 
     // Events of one socket run one after another, in arrival order, each to its end.
     const enqueue = (event, fn) => {
-      queue = queue.then(fn).catch((err) => log(`error handling ${shown(event)} from ${id}: ${err.message}`));
+      queued += 1;
+      queue = queue
+        .then(fn)
+        .catch((err) => failed(event, err))
+        .finally(() => {
+          queued -= 1;
+        });
     };
 
     const handlers = {
@@ -132,6 +175,8 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
             me.code = code;
             log(`room created by ${id}, size ${doc.sizexz}x${doc.sizey}`);
             send(id, 'sendRoomCode', { roomcode: code, sizexz: doc.sizexz, sizey: doc.sizey });
+            me.waitTimer = setTimeout(() => enqueue('createGame', () => closeIfWaiting(code)), cfg.roomWaitMinutes * 60000);
+            me.waitTimer.unref();
             return;
           }
         }
@@ -153,16 +198,8 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
         perform(outcome);
       },
 
-      activeControl: (v) => relay('activeControl', 'otherActiveControl', v, (p) => {
-        if (!names.pieceNames.has(p.name)) return 'name is not a piece of the catalogue';
-        return { name: p.name, userid: id };
-      }),
-      disableControl: () => relay('disableControl', 'otherDisableControl'),
-      updatePosition: (v) => relay('updatePosition', 'updatePosition', v, (p) => ({
-        id,
-        position: p.position,
-        rotationy: p.rotationy,
-      })),
+      activeControl: (v) => relay('activeControl', v),
+      disableControl: () => relay('disableControl'),
 
       startGame: () => change('startGame', (rr) => rr.startGame(id)),
       activeOtherControl: () => change('activeOtherControl', (rr) => rr.passTurn(id)),
@@ -176,7 +213,7 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
         const doc = await store.get(me.code);
         const slot = RoomRules.slotOf(doc, id);
         if (slot < 0) return dropped('sendMessage', 'not in the room');
-        const text = Array.from(v.text.trim()).slice(0, cfg.chatMaxChars).join('').trim();
+        const text = chatText(v.text, cfg.chatMaxChars);
         if (text === '') return dropped('sendMessage', 'empty text');
         send(id, 'messageSync', { from: names.chat.ownName, text });
         const other = RoomRules.other(doc, slot);
@@ -206,18 +243,60 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
       perform(outcome);
     }
 
+    // What the other player is sent for a turn holder's relayed event, or a refusal text.
+    const RELAYS = {
+      activeControl: (doc, v) => {
+        if (!names.pieceNames.has(v.name)) return 'name is not a piece of the catalogue';
+        return { event: 'otherActiveControl', payload: { name: v.name, userid: id } };
+      },
+      disableControl: () => ({ event: 'otherDisableControl' }),
+      updatePosition: (doc, v) => {
+        if (!roomRules.inGrid(doc, v.position)) return 'position is outside the grid';
+        return { frame: positionFrame(quotedId, v.position, v.rotationy), payload: { id, ...v } };
+      },
+    };
+
     // A turn holder's event passed on to the other player; the room is read, not changed.
-    async function relay(event, outEvent, v, shape) {
-      if (!me.code) return dropped(event, 'not in a room');
-      const doc = await store.get(me.code);
+    function relayFrom(doc, event, v) {
       const slot = roomRules.holderSlot(doc, id);
       if (typeof slot === 'string') return dropped(event, slot);
-      const payload = shape ? shape(v) : undefined;
-      if (typeof payload === 'string') return dropped(event, payload);
-      send(RoomRules.other(doc, slot).id, outEvent, payload);
+      const out = RELAYS[event](doc, v);
+      if (typeof out === 'string') return dropped(event, out);
+      const to = RoomRules.other(doc, slot).id;
+      const local = out.frame && io.sockets.sockets.get(to);
+      if (local) writePosition(local, out.frame);
+      else send(to, out.event ?? event, out.payload);
+    }
+
+    async function relay(event, v) {
+      if (!me.code) return dropped(event, 'not in a room');
+      relayFrom(await store.get(me.code), event, v);
+    }
+
+    // With the rooms in this process and nothing of this socket waiting, a relay is done at
+    // once, without a turn of the event loop; otherwise it waits its place in the queue.
+    function relaySoon(event, v) {
+      if (queued > 0 || !store.getNow) return enqueue(event, () => relay(event, v));
+      try {
+        if (!me.code) return dropped(event, 'not in a room');
+        relayFrom(store.getNow(me.code), event, v);
+      } catch (err) {
+        failed(event, err);
+      }
+    }
+
+    async function closeIfWaiting(code) {
+      if (me.code !== code) return;
+      const outcome = await store.update(code, roomRules.closeIfWaiting(id));
+      if (!outcome) return;
+      me.code = null;
+      log(`${id} waited ${cfg.roomWaitMinutes} minutes for a second player: room closed, connection closed`);
+      socket.disconnect(true);
     }
 
     async function leave(how) {
+      clearTimeout(me.waitTimer);
+      limits.stop();
       if (me.left) return;
       me.left = true;
       if (!me.code) return;
@@ -230,24 +309,33 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
     // Every client event passes here and stops here: none reaches socket.io's own listeners,
     // so a client cannot raise "disconnect" or "error" on the server side by name.
     socket.use((packet, _next) => {
-      const [event, ...rest] = packet;
-      if (!events.take()) {
-        if (!limited) log(`rate limit: dropping events from ${id}`);
-        limited = true;
-        return;
+      try {
+        check(packet);
+      } catch (err) {
+        failed(packet[0], err);
       }
-      limited = false;
-      if (typeof event !== 'string' || !names.toServer.has(event)) return dropped(event, 'unknown event');
-      const args = rest.filter((a) => typeof a !== 'function');
-      if (JSON.stringify(args).length > cfg.maxEventBytes) return dropped(event, `payload over ${cfg.maxEventBytes} bytes`);
-      const { value, error } = readPayload(event, args[0]);
-      if (error) return dropped(event, error);
-      enqueue(event, () => handlers[event](value));
     });
 
+    function check([event, ...rest]) {
+      if (event === REFUSED) return dropped(rest[1], rest[0]);
+      if (typeof event !== 'string' || !names.toServer.has(event)) return dropped(event, 'unknown event');
+      const kind = kindOf(event);
+      if (kind !== 'position') {
+        limits.flushHeld();
+        if (!limits.take(kind)) return dropped(event, `over the ${kind} event budget`);
+      }
+      const { value, error } = readPayload(event, typeof rest[0] === 'function' ? undefined : rest[0]);
+      if (error) return dropped(event, error);
+      if (kind === 'position') return limits.offerPosition(value);
+      if (event === 'activeControl' || event === 'disableControl') return relaySoon(event, value);
+      enqueue(event, () => handlers[event](value));
+    }
+
+    // The frame checks close the connection on a packet that is not an event (see frame_guard).
+    socket.on('error', (err) => dropLines.line(`closed ${id}: ${shown(err.message)}`, ownLines));
     socket.on('disconnect', () => enqueue('disconnect', () => leave('dropped from')));
     socket.emit('register', { id });
-  });
+  }
 
   await new Promise((resolve, reject) => {
     httpServer.once('error', reject);

@@ -14,7 +14,7 @@ const WAIT_MS = 3000;
 // A server on 127.0.0.1 with a free port and its log lines kept in memory.
 async function startServer(overrides = {}) {
   const log = memoryLog();
-  const server = await createGameServer({ env: {}, overrides: { port: 0, host: '127.0.0.1', dropLogPerSecond: 1000, ...overrides }, log });
+  const server = await createGameServer({ env: {}, overrides: { port: 0, host: '127.0.0.1', dropLogPerSecond: 1000, dropLogTotalPerSecond: 100000, chatRate: 1000, chatBurst: 1000, ...overrides }, log });
   return { server, log, url: `http://127.0.0.1:${server.port}` };
 }
 
@@ -34,7 +34,8 @@ class Player {
   static async connect(url, opts = {}) {
     const socket = connectClient(url, { transports: ['websocket'], reconnection: false, forceNew: true, ...opts });
     const p = new Player(socket);
-    p.id = (await p.next('register')).id;
+    const refused = new Promise((_, reject) => socket.once('connect_error', reject));
+    p.id = (await Promise.race([p.next('register'), refused])).id;
     return p;
   }
 

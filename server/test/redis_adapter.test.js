@@ -75,7 +75,7 @@ async function startRedis(atEnd) {
 function startServerProcess(atEnd, env) {
   const proc = spawn(process.execPath, ['src/index.js'], {
     cwd: SERVER_DIR,
-    env: { ...process.env, PORT: '0', HOST: '127.0.0.1', DROP_LOG_PER_SECOND: '1000', ...env },
+    env: { ...process.env, PORT: '0', HOST: '127.0.0.1', DROP_LOG_PER_SECOND: '1000', DROP_LOG_TOTAL_PER_SECOND: '100000', CHAT_RATE: '1000', CHAT_BURST: '1000', ...env },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   const lines = [];

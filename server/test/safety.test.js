@@ -153,8 +153,8 @@ test('safety', async (t) => {
   });
 });
 
-test('each socket has an event rate limit', async (t) => {
-  const { server, log, url } = await startServer({ eventRate: 2, eventBurst: 5 });
+test('each socket has a chat budget', async (t) => {
+  const { server, log, url } = await startServer({ chatRate: 2, chatBurst: 5 });
   t.after(() => server.close());
   const { a, b } = await roomInGame(url);
   t.after(() => {
@@ -162,7 +162,7 @@ test('each socket has an event rate limit', async (t) => {
     b.close();
   });
   for (let n = 0; n < 30; n++) a.emit('sendMessage', { from: '', text: `m${n}` });
-  await waitForLog(log, `rate limit: dropping events from ${a.id}`);
+  await waitForLog(log, `dropped "sendMessage" from ${a.id}: over the chat event budget`);
   await sleep(300);
   const got = b.all('messageSync').length;
   assert.ok(got >= 3 && got <= 8, `${got} of 30 went through`);

@@ -1,0 +1,31 @@
+'use strict';
+// Piece positions are the bulk of a room's traffic. Their relays are written as ready socket.io
+// frames joined from values already checked (finite numbers, the sender's socket id), without
+// a walk or a stringify per packet, and the newest wins at the receiver: while its connection
+// still holds an unsent position (it writes once the previous write is done), the newer one
+// takes that one's place instead of queueing behind it.
+
+// One "updatePosition" event frame on the default namespace; `quotedId` is JSON text.
+function positionFrame(quotedId, p, rotationy) {
+  return `2["updatePosition",{"id":${quotedId},"position":{"x":${p.x},"y":${p.y},"z":${p.z}},"rotationy":${rotationy}}]`;
+}
+
+// Engine.IO keeps packets it could not write yet in `writeBuffer`; the one a position was
+// written into is remembered per connection.
+const unsent = new WeakMap();
+
+function writePosition(socket, frame) {
+  const conn = socket.conn;
+  if (conn.readyState !== 'open') return;
+  const waiting = unsent.get(conn);
+  if (waiting && conn.writeBuffer.includes(waiting)) {
+    waiting.data = frame;
+    return;
+  }
+  conn.write(frame);
+  const last = conn.writeBuffer[conn.writeBuffer.length - 1];
+  if (last && last.data === frame) unsent.set(conn, last);
+  else unsent.delete(conn);
+}
+
+module.exports = { positionFrame, writePosition };
