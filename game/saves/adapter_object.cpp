@@ -1,7 +1,29 @@
 #include "game/saves/adapter_object.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/services/log.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "game/build/id_game_object.h"
+#include "game/saves/record_id.h"
+#include "game/saves/save_system.h"
+#include "game/shell/game_manager.h"
+
+namespace {
+
+// The save panel's state holder (first child) and its state i, or null.
+engine::GameObject* SaveState(engine::GameObject* panel, std::size_t i) {
+    engine::Transform* holder = panel ? panel->transform().GetChild(0) : nullptr;
+    engine::Transform* state = holder ? holder->GetChild(i) : nullptr;
+    return state ? &state->gameObject() : nullptr;
+}
+
+void Show(engine::GameObject* object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+}  // namespace
 
 void AdapterObject::Awake() { Instance = this; }
 
@@ -15,4 +37,41 @@ std::vector<GameObjectData>& AdapterObject::GetListObject() {
         }
     }
     return listObject;
+}
+
+void AdapterObject::OnSaveRecord() {
+    engine::Time::SetTimeScale(0.0f);
+    engine::GameObject* panel = panelSaveObject.Get();
+    Show(panel, true);
+    Show(SaveState(panel, 0), true);
+    Show(SaveState(panel, 1), false);
+    if (engine::ui::Button* button = buttonSave.Get()) button->gameObject().SetActive(false);
+
+    GameManager* app = GameManager::Instance.Get();
+    const std::vector<std::string> before = app ? app->SaveRecordID() : std::vector<std::string>{};
+    std::vector<std::string> ids = before;
+    const std::string id = record_id::Unique(record_id::ForTime(save_time::Now()), ids);
+    ids.push_back(id);
+    if (app) app->SetSaveRecordID(ids);
+    if (SaveSystem::SaveRecord(id, listObject)) {
+        savedRecordId = id;
+        OnCompleteSave();
+        return;
+    }
+    // Not written: the list forgets the id again, and the player is told.
+    if (app) app->SetSaveRecordID(before);
+    if (engine::ui::Text* text = textSaveResult.Get()) text->text = "The record could not be saved.";
+    Show(SaveState(panel, 0), false);
+    Show(SaveState(panel, 1), true);
+}
+
+void AdapterObject::OnCompleteSave() {
+    engine::GameObject* panel = panelSaveObject.Get();
+    Show(SaveState(panel, 0), false);
+    Show(SaveState(panel, 1), true);
+}
+
+void AdapterObject::OnClosePanelSave() {
+    Show(panelSaveObject.Get(), false);
+    engine::Time::SetTimeScale(1.0f);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -8,10 +9,14 @@
 
 namespace engine {
 class GameObject;
-}
+namespace ui {
+class Button;
+class Text;
+}  // namespace ui
+}  // namespace engine
 
 // Describes the placed objects for saving: a track save's "track" and the snapshot a race
-// record keeps. One per game scene.
+// record keeps, and saves that record from the results panel. One per game scene.
 class AdapterObject : public engine::Component {
 public:
     static inline engine::Ref<AdapterObject> Instance;
@@ -22,8 +27,26 @@ public:
     engine::Ref<engine::GameObject> stackObject;
     // The descriptions of the last GetListObject.
     std::vector<GameObjectData> listObject;
+    // The results panel's button that saves a record of the race.
+    engine::Ref<engine::ui::Button> buttonSave;
+    // The save panel. Its first child holds the state shown while saving, then the state shown
+    // once the record is written.
+    engine::Ref<engine::GameObject> panelSaveObject;
+    // The written state's message; it tells the player when the record could not be written.
+    engine::Ref<engine::ui::Text> textSaveResult;
+    // The id of the last record saved here; empty before.
+    std::string savedRecordId;
 
     void Awake() override;
+
+    // Stops the clock, shows the save panel, names the record after the current minute (a
+    // second record in that minute gets "-2", ...), adds it to the app state's record list and
+    // writes it. The "Save record" button.
+    void OnSaveRecord();
+    // The record is written: the save panel shows its second state.
+    void OnCompleteSave();
+    // Closes the save panel; the clock runs again.
+    void OnClosePanelSave();
 
     // Refills listObject: every child of spawnObject that carries an IdGameObject, in child
     // order, then every such child of stackObject.
