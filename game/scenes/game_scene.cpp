@@ -46,6 +46,7 @@
 #include "game/shell/panel_tutorial.h"
 #include "game/saves/adapter_object.h"
 #include "game/saves/save_scene.h"
+#include "game/scenes/results_record.h"
 #include "game/shell/game_utils.h"
 #include "game/ui/key_bindings.h"
 #include "game/ui/scene_widgets.h"
@@ -204,7 +205,7 @@ GameObject& RaceInterface(GameObject& canvas, GameObject& cameraRig, ControlGame
         status.textDistanceTwoPlayer = &PlacedCaption(card, "TextDistanceTwoPlayer", row(6.6f), "", 52);
         auto& leave = card.AddComponent<LoadOtherScene>();
         leave.sceneIndex = GameUtils::MenuIndex;
-        FlatButton(card, "BtnResultsMenu", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 60.0f}, {360.0f, 130.0f}}, kApplyGreen, "MENU", 36,
+        FlatButton(card, "BtnResultsMenu", {{0.5f, 0.0f}, {0.5f, 0.0f}, {-200.0f, 60.0f}, {360.0f, 130.0f}}, kApplyGreen, "MENU", 36,
                Call(&leave, &LoadOtherScene::OnLoadOtherScene));
     }
     results.SetActive(false);
@@ -495,6 +496,8 @@ Screen BuildScreen(bool online) {
     }
     // Track saves: the save button, the capture camera, and opening a chosen save.
     save_scene::AddToGameScene(gridObject, canvasObject);
+    // Race records: saved from the results panel.
+    if (GameObject* results = raceControl->Panel(2)) results_record::AddToResults(*results);
     message_popups::Add(canvasObject);
     return screen;
 }
