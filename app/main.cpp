@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/app_start.h"
+#include "app/record_commands.h"
 #include "app/screenshots.h"
 #include "engine/core/engine.h"
 #include "engine/audio/audio_system.h"
@@ -27,6 +28,12 @@ constexpr const char* kUsage =
     "                                       build screen from the start gate to the finish gate, then the race;\n"
     "                                       prints the results panel (W even 4..20, default 8; H 1..3, default 1);\n"
     "                                       --save stores the built track with the track saves and prints its id\n"
+    "       gridracer --headless [--width W] [--height H] [--seed S] --record\n"
+    "                                       the same game, then saves a record of the race and prints its id\n"
+    "       gridracer --headless --replay ID\n"
+    "                                       replays a stored race record and prints its results panel\n"
+    "       gridracer --records             lists the stored race records, newest first:\n"
+    "                                       id, date, distance and grid size separated by tabs\n"
     "       gridracer --headless [--frames N] [--frame-time SECONDS]\n"
     "                                       run the game from its first scene without a window\n"
     "       gridracer --screenshots DIR     render the menu, the game scene (building, racing, results) and the\n"
@@ -89,6 +96,8 @@ int main(int argc, char** argv) {
     // Store the track built by the headless run with the track saves.
     bool save = false;
     headless_game::Options game;
+    // Race records: --record, --replay ID, --records.
+    record_commands::Request records;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--headless") {
@@ -111,6 +120,13 @@ int main(int argc, char** argv) {
             game.seed = static_cast<std::uint32_t>(value);
         } else if (arg == "--save") {
             save = true;
+        } else if (arg == "--record") {
+            records.record = true;
+        } else if (arg == "--replay") {
+            if (i + 1 >= argc) return BadArguments("--replay needs a record id");
+            records.replayId = argv[++i];
+        } else if (arg == "--records") {
+            records.list = true;
         } else if (arg == "--screenshots") {
             if (i + 1 >= argc) return BadArguments("--screenshots needs a folder");
             return gridracer::WriteScreenshots(argv[++i]);
@@ -124,6 +140,10 @@ int main(int argc, char** argv) {
 
     if (const std::string bad = headless_game::CheckSize(game.width, game.height); !bad.empty()) return BadArguments(bad);
     if (save && !headless) return BadArguments("--save goes with --headless");
+    if (const std::string bad = record_commands::CheckRequest(records, headless, framesOnly, save); !bad.empty()) return BadArguments(bad);
+    if (records.list) return record_commands::ListRecords();
+    if (records.replayId) return record_commands::Replay(*records.replayId);
+    if (records.record) return record_commands::PlayAndRecord(game);
     if (headless && !framesOnly) return PlayHeadlessGame(game, save);
 
     scene_list::RegisterAll();

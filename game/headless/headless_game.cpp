@@ -48,6 +48,12 @@ void CollectTexts(const engine::Transform& node, std::vector<std::string>& out) 
 
 }  // namespace
 
+std::vector<std::string> PanelTexts(const engine::Transform& node) {
+    std::vector<std::string> texts;
+    CollectTexts(node, texts);
+    return texts;
+}
+
 std::string CheckSize(int width, int height) {
     if (width < 4 || width > 20 || width % 2 != 0) return "width must be an even number from 4 to 20";
     if (height < 1 || height > 3) return "height must be a number from 1 to 3";
@@ -134,7 +140,8 @@ Result Play(const Options& options) {
         std::snprintf(text, sizeof text, "%.3f,%.3f,%.3f", at.x, at.y, at.z);
         result.carsAtEnd[static_cast<std::size_t>(i)] = text;
     }
-    if (GameObject* panel = GameObject::Find("ResultsPanel"); panel && panel->activeSelf()) CollectTexts(panel->transform(), result.results);
+    if (GameObject* panel = GameObject::Find("ResultsPanel"); panel && panel->activeSelf()) result.results = PanelTexts(panel->transform());
+    if (options.afterRace) options.afterRace(*engine);
     return result;
 }
 

@@ -12,7 +12,8 @@
 // physics surfaces, and the results panel as the player reads it.
 namespace engine {
 class Engine;
-}
+class Transform;
+}  // namespace engine
 
 namespace headless_game {
 
@@ -27,6 +28,9 @@ struct Options {
     // Runs once the track is laid, with the game scene still open (the command line's
     // --save stores the track here).
     std::function<void(engine::Engine& engine)> afterBuild;
+    // Runs once the race has ended, with the results still open (the command line's
+    // --record saves the race here).
+    std::function<void(engine::Engine& engine)> afterRace;
 };
 
 struct Result {
@@ -58,6 +62,10 @@ struct Result {
 // Presses the buttons directly, so a first-run tutorial over the screen stays open and
 // untouched; nothing is stored.
 Result Play(const Options& options);
+
+// The texts a player reads on a panel: every shown text under node, top to bottom, buttons'
+// captions left out.
+std::vector<std::string> PanelTexts(const engine::Transform& node);
 
 // Checks the command line's size arguments; an empty text when they are good.
 std::string CheckSize(int width, int height);

@@ -2,14 +2,27 @@
 
 #include <string>
 
+#include "engine/audio/audio_source.h"
+#include "engine/audio/clips.h"
 #include "engine/core/game_object.h"
-#include "engine/ui/toggle.h"
-#include "engine/ui_draw/control_look.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitives.h"
+#include "game/assets/catalogue.h"
+#include "game/build/grid_build.h"
+#include "game/race/control_game_ui.h"
+#include "game/race/player_car_status.h"
+#include "game/race/race_templates.h"
+#include "game/race/stack_increase_speed.h"
+#include "game/saves/load_record.h"
+#include "game/saves/replay_control.h"
 #include "game/scenes/scene_stage.h"
-#include "game/ui/scene_widgets.h"
 #include "game/ui/message_popups.h"
+#include "game/ui/scene_widgets.h"
 
+using engine::Color;
 using engine::GameObject;
+using engine::Vector3;
 namespace ui = engine::ui;
 using namespace scene_widgets;
 
@@ -33,71 +46,170 @@ constexpr ResultRow kResultRows[] = {
     {"TextDistanceTwoPlayer", ""},
 };
 
-// The race display at the top: the running clock of the replayed race.
-void BuildRaceDisplay(GameObject& canvas) {
+constexpr const char* kSpeedCaptions[] = {"0.5x", "1x", "2x", "4x"};
+
+// The replay's catalogue: the eleven pieces under their catalogue index, both gates and the
+// stack pickup.
+std::vector<ReplayTemplate> ReplayCatalogue() {
+    std::vector<ReplayTemplate> list;
+    const auto& pieces = catalogue::Pieces();
+    for (std::size_t index = 0; index < pieces.size(); ++index) list.push_back({static_cast<std::int32_t>(index), &pieces[index].prefab});
+    list.push_back({catalogue::kStartGateId, &catalogue::StartGatePrefab()});
+    list.push_back({catalogue::kFinishGateId, &catalogue::FinishGatePrefab()});
+    list.push_back({catalogue::kStackId, &catalogue::StackPrefab()});
+    return list;
+}
+
+// The race display at the top: the running clock of the replayed race, and the boost
+// indicator of the stack chain beside it (its second child is the indicator panel).
+void BuildRaceDisplay(GameObject& canvas, PlayerCarStatus& status, GameObject& sounds) {
     GameObject& display = Placed(canvas, "RaceDisplay", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -30.0f}, {460.0f, 190.0f}});
     Panel(display, palette::kCard, 40.0f);
     Label(Placed(display, "ReplayTitle", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -14.0f}, {420.0f, 50.0f}}), "Text", "Race replay", 34,
           palette::kSoft, ui::TextAnchor::MiddleCenter, true);
-    Label(Placed(display, "Clock", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 14.0f}, {420.0f, 110.0f}}), "TimeText", "0.0s", 72, palette::kInk,
+    status.textCountTime = &Label(Placed(display, "Clock", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 14.0f}, {420.0f, 110.0f}}), "TimeText",
+                                  "0.0s", 72, palette::kInk, ui::TextAnchor::MiddleCenter, true);
+
+    GameObject& indicator = Placed(canvas, "StackIndicator", {{0.0f, 1.0f}, {0.0f, 1.0f}, {30.0f, -30.0f}, {200.0f, 240.0f}});
+    Label(Placed(indicator, "Caption", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {200.0f, 44.0f}}), "Text", "BOOST", 30, Color::white(),
           ui::TextAnchor::MiddleCenter, true);
+    GameObject& panel = Placed(indicator, "Panel", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {180.0f, 180.0f}});
+    auto& ring = Panel(Filling(panel, "Ring"), Color(1.0f, 0.8f, 0.1f, 0.95f));
+    ring.fillMethod = ui::FillMethod::Radial360;
+    ring.raycastTarget = false;
+    Label(panel, "Count", "0", 60, Color::white(), ui::TextAnchor::MiddleCenter, true);
+    panel.SetActive(false);
+    auto& chain = indicator.AddComponent<StackIncreaseSpeed>();
+    auto& chirp = sounds.AddComponent<engine::AudioSource>();
+    chirp.clip = engine::Synth::Collect();
+    chirp.playOnAwake = false;
+    chain.soundCollect = &chirp;
 }
 
-// The controls along the bottom: play or pause, restart, the double-speed switch and the way
-// back to the menu.
-void BuildReplayControls(GameObject& canvas) {
-    GameObject& bar = Placed(canvas, "ReplayControls", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 30.0f}, {1030.0f, 210.0f}});
-    Panel(bar, palette::kCard, 48.0f);
-    constexpr float kWidth = 225.0f;
-    constexpr float kHeight = 130.0f;
-    auto column = [](int i) { return -375.0f + 250.0f * static_cast<float>(i); };
-    RaisedButton(bar, "BtnPlayPause", {{0.5f, 0.5f}, {0.5f, 0.5f}, {column(0), 5.0f}, {kWidth, kHeight}}, palette::kGo, palette::kGoDark,
-                 "Play", 48);
-    RaisedButton(bar, "BtnRestart", {{0.5f, 0.5f}, {0.5f, 0.5f}, {column(1), 5.0f}, {kWidth, kHeight}}, palette::kApply,
-                 palette::kApplyDark, "Restart", 44);
-
-    // The speed switch is a toggle drawn through its own face: a light field that reads "x2"
-    // and turns blue while double speed is on (wired with the replay).
-    GameObject& speed = Placed(bar, "ToggleSpeed", {{0.5f, 0.5f}, {0.5f, 0.5f}, {column(2), 5.0f}, {kWidth, kHeight}});
-    Panel(speed, palette::kField, kHeight * 0.3f);
-    speed.AddComponent<ui::Toggle>();
-    speed.AddComponent<engine::ui_draw::ControlLook>().visible = false;
-    Label(speed, "Label", "Speed x2", 40, palette::kInk, ui::TextAnchor::MiddleCenter, true);
-
-    scene_stage::BackToMenuButton(bar, {{0.5f, 0.5f}, {0.5f, 0.5f}, {column(3), 5.0f}, {kWidth, kHeight}}, 34);
-}
-
-// The results panel, closed until the replayed race ends: a dimmed screen under a card with
-// one row per result.
-void BuildResultsPanel(GameObject& canvas) {
-    GameObject& results = Filling(canvas, "ResultsPanel");
-    Panel(results, palette::kDim);
-    GameObject& card = Placed(results, "ResultsCard", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {860.0f, 940.0f}});
+// The results panel: a dimmed screen under a card with one row per result. The card shows
+// once both cars are in.
+GameObject& BuildResultsPanel(GameObject& parent, PlayerCarStatus& status) {
+    GameObject& results = Filling(parent, "ResultsPanel");
+    GameObject& card = Placed(results, "ResultsCard", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 60.0f}, {860.0f, 940.0f}});
     Panel(card, palette::kCard, 48.0f);
     Label(Placed(card, "Title", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -30.0f}, {760.0f, 110.0f}}), "Text", "Results", 64, palette::kInk,
           ui::TextAnchor::MiddleCenter, true);
     GameObject& rows = Placed(card, "ResultRows", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -160.0f}, {760.0f, 700.0f}});
+    ui::Text* texts[std::size(kResultRows)] = {};
     float y = 0.0f;
+    std::size_t n = 0;
     for (const ResultRow& row : kResultRows) {
         GameObject& line = Placed(rows, std::string(row.name) + "Row", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, y}, {760.0f, 90.0f}});
         Panel(line, palette::kField, 24.0f);
-        Label(line, row.name, row.caption, 44, palette::kInk, ui::TextAnchor::MiddleLeft, false, 24.0f);
+        texts[n++] = &Label(line, row.name, row.caption, 44, palette::kInk, ui::TextAnchor::MiddleLeft, false, 24.0f);
         y -= 100.0f;
     }
+    status.text1st = texts[0];
+    status.textTotalTime = texts[1];
+    status.textMaxSpeed = texts[2];
+    status.textAverageSpeed = texts[3];
+    status.textDistance = texts[4];
+    status.textStackGet = texts[5];
+    status.textDistanceTwoPlayer = texts[6];
+    card.SetActive(false);
     results.SetActive(false);
+    return card;
+}
+
+// The controls along the bottom: play or pause, restart, the four speeds and the way back to
+// the menu. Drawn over the results panel, so they stay in reach when the race is over.
+void BuildReplayControls(GameObject& canvas, GameObject& resultsCard) {
+    GameObject& bar = Placed(canvas, "ReplayControls", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 30.0f}, {1030.0f, 330.0f}});
+    Panel(bar, palette::kCard, 48.0f);
+    auto& control = bar.AddComponent<ReplayControl>();
+    control.resultsCard = &resultsCard;
+
+    // The speeds in a row along the top of the bar.
+    GameObject& speeds = Placed(bar, "SpeedChoices", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -24.0f}, {970.0f, 100.0f}});
+    for (int i = 0; i < 4; ++i) {
+        const float x = -363.75f + 242.5f * static_cast<float>(i);
+        GameObject& choice = Placed(speeds, std::string("BtnSpeed") + kSpeedCaptions[i], {{0.5f, 0.5f}, {0.5f, 0.5f}, {x, 0.0f}, {225.0f, 100.0f}});
+        auto& face = Panel(choice, palette::kField, 30.0f);
+        auto& button = choice.AddComponent<ui::Button>();
+        AddClickSound(button);
+        Label(choice, "Label", kSpeedCaptions[i], 44, palette::kInk, ui::TextAnchor::MiddleCenter, true);
+        engine::Ref<ReplayControl> ref(&control);
+        button.onClick.AddListener([ref, i] {
+            if (ReplayControl* live = ref.Get()) live->OnSpeed(i);
+        });
+        control.speedFaces.emplace_back(&face);
+    }
+
+    constexpr float kWidth = 310.0f;
+    constexpr float kHeight = 130.0f;
+    auto column = [](int i) { return -330.0f + 330.0f * static_cast<float>(i); };
+    auto& play = RaisedButton(bar, "BtnPlayPause", {{0.5f, 0.0f}, {0.5f, 0.0f}, {column(0), 34.0f}, {kWidth, kHeight}}, palette::kGo,
+                              palette::kGoDark, "Play", 48);
+    play.onClick.AddListener(Call(&control, &ReplayControl::OnPlayPause));
+    control.textPlayPause = play.gameObject().GetComponentInChildren<ui::Text>();
+    auto& restart = RaisedButton(bar, "BtnRestart", {{0.5f, 0.0f}, {0.5f, 0.0f}, {column(1), 34.0f}, {kWidth, kHeight}}, palette::kApply,
+                                 palette::kApplyDark, "Restart", 44);
+    restart.onClick.AddListener(Call(&control, &ReplayControl::OnRestart));
+    scene_stage::BackToMenuButton(bar, {{0.5f, 0.0f}, {0.5f, 0.0f}, {column(2), 34.0f}, {kWidth, kHeight}}, 40);
+}
+
+// Shown instead of the race when the record cannot be played: why, and the way back.
+GameObject& BuildUnplayablePanel(GameObject& canvas, ui::Text*& message) {
+    GameObject& panel = Filling(canvas, "UnplayablePanel");
+    Panel(panel, palette::kDim);
+    GameObject& card = Placed(panel, "UnplayableCard", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {860.0f, 520.0f}});
+    Panel(card, palette::kCard, 48.0f);
+    message = &Label(Placed(card, "Message", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -40.0f}, {760.0f, 260.0f}}), "Text", "", 48, palette::kInk,
+                     ui::TextAnchor::MiddleCenter, true);
+    scene_stage::BackToMenuButton(card, {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 50.0f}, {480.0f, 130.0f}}, 44);
+    panel.SetActive(false);
+    return panel;
 }
 
 }  // namespace
 
 void Build(engine::Scene&) {
-    // The replayed objects come back under the loader's holder; the ground is its plane.
+    race::InstallTemplateHooks();
     scene_stage::BuildStage();
-    GameObject::Create("ReplayObjects");
+    // The wide ground takes the cars that fall off and sends them back to their start slots.
+    if (GameObject* ground = GameObject::Find("Ground")) {
+        auto& box = ground->AddComponent<engine::BoxCollider>();
+        box.center = Vector3(0.0f, -0.05f, 0.0f);
+        box.size = Vector3(10.0f, 0.1f, 10.0f);
+    }
+    // The grid's floor, scaled to the recorded grid by the loader; half a cell toward the low
+    // corner as in the game, so that each texture tile frames one cell.
+    const float halfCell = GridBuild::size * 0.5f;
+    GameObject& floor = GameObject::Create("ReplayFloor");
+    floor.transform().SetPosition(Vector3(-halfCell, 0.021f, -halfCell));
+    auto floorMaterial = catalogue::GridMaterial();
+    floor.AddComponent<engine::MeshRenderer>(engine::primitives::Plane(1), floorMaterial).castShadows = false;
 
     GameObject& canvas = scene_stage::ScaledCanvas();
-    BuildRaceDisplay(canvas);
-    BuildReplayControls(canvas);
-    BuildResultsPanel(canvas);
+    // The race interface first, so that it has started when the loader starts the race.
+    // Panels in order: build controls (none in a replay), race view, results, pause menu.
+    GameObject& uiObject = Filling(canvas, "GameUI");
+    Filling(uiObject, "BuildControls").SetActive(false);
+    Filling(uiObject, "RaceView").SetActive(false);
+    uiObject.AddComponent<ControlGameUI>();
+    auto& status = uiObject.AddComponent<PlayerCarStatus>();
+    GameObject& resultsCard = BuildResultsPanel(uiObject, status);
+    GameObject& pause = Placed(uiObject, "PauseMenu", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 390.0f}, {420.0f, 90.0f}});
+    Panel(pause, palette::kDim, 45.0f);
+    Label(pause, "Text", "Paused", 44, Color::white(), ui::TextAnchor::MiddleCenter, true);
+    pause.SetActive(false);
+    BuildRaceDisplay(canvas, status, uiObject);
+    BuildReplayControls(canvas, resultsCard);
+    ui::Text* message = nullptr;
+    GameObject& unplayable = BuildUnplayablePanel(canvas, message);
+
+    // The loader last: the interface, the controls and the stage are there when it starts.
+    GameObject& holder = GameObject::Create("ReplayObjects");
+    auto& loader = holder.AddComponent<LoadRecord>();
+    loader.plane = &floor;
+    loader.objectid = ReplayCatalogue();
+    loader.panelUnplayable = &unplayable;
+    loader.textUnplayable = message;
     message_popups::Add(canvas);
 }
 
