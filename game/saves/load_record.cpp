@@ -51,6 +51,9 @@ void LoadRecord::ShowUnplayable(const std::string& why) {
     Log::Line("Replay: ", why);
     if (engine::ui::Text* text = textUnplayable.Get()) text->text = why;
     if (engine::GameObject* panel = panelUnplayable.Get()) panel->SetActive(true);
+    for (const auto& part : playInterface) {
+        if (engine::GameObject* object = part.Get()) object->SetActive(false);
+    }
 }
 
 void LoadRecord::Start() {
@@ -85,6 +88,11 @@ void LoadRecord::Start() {
                 if (material) material->SetTextureScale("_MainTex", engine::Vector2(tiles, tiles));
             }
         }
+    }
+    if (engine::GameObject* view = viewCamera.Get()) {
+        // Back from the grid's centre along the camera's heading, farther for wider grids.
+        const float distance = 0.5f + 0.15f * static_cast<float>(sizexz);
+        view->transform().SetPosition(Vector3::zero() - view->transform().forward() * distance);
     }
     StartPoint* start = StartPoint::Instance.Get();
     if (!start) {

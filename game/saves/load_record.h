@@ -32,12 +32,16 @@ public:
 
     // The ground plane under the grid.
     engine::Ref<engine::GameObject> plane;
+    // The view camera: it keeps its heading and moves along it so that the whole grid shows.
+    engine::Ref<engine::GameObject> viewCamera;
     // The replay's catalogue; the first entry with an object's id re-creates it.
     std::vector<ReplayTemplate> objectid;
     // Shown instead of the race when the record cannot be played; its message goes to
     // textUnplayable.
     engine::Ref<engine::GameObject> panelUnplayable;
     engine::Ref<engine::ui::Text> textUnplayable;
+    // Hidden when the record cannot be played (the race display and the replay controls).
+    std::vector<engine::Ref<engine::GameObject>> playInterface;
     // The record was brought back and its race started.
     bool playable = false;
 

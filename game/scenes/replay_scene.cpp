@@ -62,7 +62,7 @@ std::vector<ReplayTemplate> ReplayCatalogue() {
 
 // The race display at the top: the running clock of the replayed race, and the boost
 // indicator of the stack chain beside it (its second child is the indicator panel).
-void BuildRaceDisplay(GameObject& canvas, PlayerCarStatus& status, GameObject& sounds) {
+std::vector<GameObject*> BuildRaceDisplay(GameObject& canvas, PlayerCarStatus& status, GameObject& sounds) {
     GameObject& display = Placed(canvas, "RaceDisplay", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -30.0f}, {460.0f, 190.0f}});
     Panel(display, palette::kCard, 40.0f);
     Label(Placed(display, "ReplayTitle", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -14.0f}, {420.0f, 50.0f}}), "Text", "Race replay", 34,
@@ -84,6 +84,7 @@ void BuildRaceDisplay(GameObject& canvas, PlayerCarStatus& status, GameObject& s
     chirp.clip = engine::Synth::Collect();
     chirp.playOnAwake = false;
     chain.soundCollect = &chirp;
+    return {&display, &indicator};
 }
 
 // The results panel: a dimmed screen under a card with one row per result. The card shows
@@ -118,7 +119,7 @@ GameObject& BuildResultsPanel(GameObject& parent, PlayerCarStatus& status) {
 
 // The controls along the bottom: play or pause, restart, the four speeds and the way back to
 // the menu. Drawn over the results panel, so they stay in reach when the race is over.
-void BuildReplayControls(GameObject& canvas, GameObject& resultsCard) {
+GameObject& BuildReplayControls(GameObject& canvas, GameObject& resultsCard) {
     GameObject& bar = Placed(canvas, "ReplayControls", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 30.0f}, {1030.0f, 330.0f}});
     Panel(bar, palette::kCard, 48.0f);
     auto& control = bar.AddComponent<ReplayControl>();
@@ -151,6 +152,7 @@ void BuildReplayControls(GameObject& canvas, GameObject& resultsCard) {
                                  palette::kApplyDark, "Restart", 44);
     restart.onClick.AddListener(Call(&control, &ReplayControl::OnRestart));
     scene_stage::BackToMenuButton(bar, {{0.5f, 0.0f}, {0.5f, 0.0f}, {column(2), 34.0f}, {kWidth, kHeight}}, 40);
+    return bar;
 }
 
 // Shown instead of the race when the record cannot be played: why, and the way back.
@@ -159,7 +161,7 @@ GameObject& BuildUnplayablePanel(GameObject& canvas, ui::Text*& message) {
     Panel(panel, palette::kDim);
     GameObject& card = Placed(panel, "UnplayableCard", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {860.0f, 520.0f}});
     Panel(card, palette::kCard, 48.0f);
-    message = &Label(Placed(card, "Message", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -40.0f}, {760.0f, 260.0f}}), "Text", "", 48, palette::kInk,
+    message = &Label(Placed(card, "Message", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -40.0f}, {760.0f, 260.0f}}), "UnplayableText", "", 48, palette::kInk,
                      ui::TextAnchor::MiddleCenter, true);
     scene_stage::BackToMenuButton(card, {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 50.0f}, {480.0f, 130.0f}}, 44);
     panel.SetActive(false);
@@ -194,12 +196,12 @@ void Build(engine::Scene&) {
     uiObject.AddComponent<ControlGameUI>();
     auto& status = uiObject.AddComponent<PlayerCarStatus>();
     GameObject& resultsCard = BuildResultsPanel(uiObject, status);
-    GameObject& pause = Placed(uiObject, "PauseMenu", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 390.0f}, {420.0f, 90.0f}});
+    GameObject& pause = Placed(uiObject, "PauseMenu", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -240.0f}, {420.0f, 90.0f}});
     Panel(pause, palette::kDim, 45.0f);
     Label(pause, "Text", "Paused", 44, Color::white(), ui::TextAnchor::MiddleCenter, true);
     pause.SetActive(false);
-    BuildRaceDisplay(canvas, status, uiObject);
-    BuildReplayControls(canvas, resultsCard);
+    std::vector<GameObject*> playInterface = BuildRaceDisplay(canvas, status, uiObject);
+    playInterface.push_back(&BuildReplayControls(canvas, resultsCard));
     ui::Text* message = nullptr;
     GameObject& unplayable = BuildUnplayablePanel(canvas, message);
 
@@ -207,9 +209,11 @@ void Build(engine::Scene&) {
     GameObject& holder = GameObject::Create("ReplayObjects");
     auto& loader = holder.AddComponent<LoadRecord>();
     loader.plane = &floor;
+    loader.viewCamera = GameObject::FindWithTag("MainCamera");
     loader.objectid = ReplayCatalogue();
     loader.panelUnplayable = &unplayable;
     loader.textUnplayable = message;
+    for (GameObject* part : playInterface) loader.playInterface.emplace_back(part);
     message_popups::Add(canvas);
 }
 

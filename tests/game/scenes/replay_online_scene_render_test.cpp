@@ -18,8 +18,10 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui_draw/ui_renderer.h"
 #include "game/scenes/scene_list.h"
+#include "game/shell/game_manager.h"
 #include "game/ui/scene_widgets.h"
 #include "game/shell/game_utils.h"
+#include "tests/support/recorded_race.h"
 #include "tests/support/temp_data_folder.h"
 
 using engine::Color;
@@ -37,6 +39,8 @@ struct Screen {
 // to look at.
 class ReplayOnlineRenderTest : public ::testing::TestWithParam<Screen> {
 protected:
+    static void SetUpTestSuite() { RecordedRace::Id(); }
+
     void SetUp() override {
         width_ = GetParam().width;
         height_ = GetParam().height;
@@ -121,11 +125,23 @@ TEST_P(ReplayOnlineRenderTest, TheOnlineSceneShowsItsStagePanelsAndButtons) {
 }
 
 TEST_P(ReplayOnlineRenderTest, TheReplaySceneShowsItsStageClockAndControls) {
+    RecordedRace::CopyInto(folder_->path());
+    engine::GameObject::Create("GameManager").AddComponent<GameManager>().currentRecordId = RecordedRace::Id();
     Render(GameUtils::GameRecordIndex);
-    ExpectStage();
+    ExpectNear(picture_->GetPixel(width_ / 2, height_ - 5), palette::kSky, 0.04f, "sky");
     ExpectNear(AtElement("BtnPlayPause", 0.05f, 0.5f), palette::kGo, 0.04f, "play button");
     ExpectNear(AtElement("BtnRestart", 0.05f, 0.5f), palette::kApply, 0.04f, "restart button");
     ExpectNear(AtElement("RaceDisplay", 0.05f, 0.5f), Color(1.0f, 1.0f, 1.0f), 0.06f, "race display");
+    // The chosen speed is marked in the accent colour, the others light.
+    ExpectNear(AtElement("BtnSpeed1x", 0.05f, 0.5f), palette::kAccent, 0.04f, "chosen speed");
+    ExpectNear(AtElement("BtnSpeed4x", 0.05f, 0.5f), palette::kField, 0.04f, "other speed");
+}
+
+TEST_P(ReplayOnlineRenderTest, AReplayWithoutItsFilesShowsTheMessageCard) {
+    engine::GameObject::Create("GameManager").AddComponent<GameManager>().currentRecordId = "record000001012026";
+    Render(GameUtils::GameRecordIndex);
+    ExpectNear(AtElement("UnplayableCard", 0.5f, 0.95f), Color(1.0f, 1.0f, 1.0f), 0.06f, "message card");
+    ExpectNear(AtElement("BtnBackToMenu", 0.05f, 0.5f), palette::kAccent, 0.04f, "back button");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ReplayOnlineRenderTest, ::testing::Values(Screen{540, 960}, Screen{1280, 720}),

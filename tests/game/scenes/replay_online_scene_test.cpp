@@ -20,9 +20,12 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "game/saves/replay_control.h"
 #include "game/scenes/scene_list.h"
+#include "game/shell/game_manager.h"
 #include "game/shell/game_utils.h"
 #include "tests/game/scenes/app_scenes_fixture.h"
+#include "tests/support/recorded_race.h"
 
 using engine::GameObject;
 using engine::Vector2;
@@ -33,6 +36,7 @@ namespace {
 class ReplayOnlineSceneTest : public AppScenesTest {
 protected:
     ReplayOnlineSceneTest() : AppScenesTest("scenes34") {}
+    static void SetUpTestSuite() { RecordedRace::Id(); }
 
     // The element's rectangle on screen, in pixels.
     static engine::Rect ScreenRect(const std::string& name) { return Part<engine::ui::RectTransform>(name).rect(); }
@@ -54,6 +58,13 @@ protected:
         }
     }
 
+    // The record the replay scene opens, chosen through the menu's app state.
+    static void ChooseRecord(const std::string& id) {
+        GameManager* app = GameManager::Instance.Get();
+        if (!app) app = &GameObject::Create("GameManager").AddComponent<GameManager>();
+        app->currentRecordId = id;
+    }
+
     static void ExpectStage() {
         engine::Camera* camera = engine::Camera::main();
         ASSERT_NE(camera, nullptr);
@@ -70,23 +81,34 @@ protected:
 };
 
 TEST_F(ReplayOnlineSceneTest, TheReplaySceneHasItsStageControlsClockAndClosedResults) {
+    RecordedRace::CopyInto(folder_->path());
+    ChooseRecord(RecordedRace::Id());
     Open(GameUtils::GameRecordIndex);
     ExpectStage();
-    ExpectLaidOutApart({"RaceDisplay", "ReplayControls"});
-    ExpectLaidOutApart({"BtnPlayPause", "BtnRestart", "ToggleSpeed", "BtnBackToMenu"});
-    for (const char* button : {"BtnPlayPause", "BtnRestart", "BtnBackToMenu"})
+    ExpectLaidOutApart({"RaceDisplay", "ReplayControls", "StackIndicator"});
+    ExpectLaidOutApart({"BtnPlayPause", "BtnRestart", "BtnBackToMenu", "BtnSpeed0.5x", "BtnSpeed1x", "BtnSpeed2x", "BtnSpeed4x"});
+    for (const char* button : {"BtnPlayPause", "BtnRestart", "BtnBackToMenu", "BtnSpeed0.5x", "BtnSpeed4x"})
         EXPECT_TRUE(Part<engine::ui::Button>(button).IsInteractable()) << button;
-    EXPECT_FALSE(Part<engine::ui::Toggle>("ToggleSpeed").isOn());
     EXPECT_EQ(Part<engine::ui::Text>("TimeText").text, "0.0s");
     // The results panel stays closed until a replayed race ends; its rows are there for it.
     EXPECT_EQ(GameObject::Find("ResultsPanel"), nullptr);
-    engine::Transform* results = Named("Canvas").transform().Find("ResultsPanel");
+    engine::Transform* results = Named("GameUI").transform().Find("ResultsPanel");
     ASSERT_NE(results, nullptr);
     EXPECT_FALSE(results->gameObject().activeSelf());
     results->gameObject().SetActive(true);
+    results->GetChild(0)->gameObject().SetActive(true);
     for (const char* row : {"Text1st", "TextTotalTime", "TextMaxSpeed", "TextAverageSpeed", "TextDistance", "TextStackGet",
                             "TextDistanceTwoPlayer"})
         EXPECT_NE(GameObject::Find(row), nullptr) << row;
+}
+
+TEST_F(ReplayOnlineSceneTest, AReplayWithoutItsFilesSaysSoAndOffersOnlyTheWayBack) {
+    ChooseRecord("record000001012026");
+    Open(GameUtils::GameRecordIndex);
+    EXPECT_EQ(Part<engine::ui::Text>("UnplayableText").text, "This record cannot be played: its files are missing.");
+    for (const char* hidden : {"ReplayControls", "RaceDisplay", "BtnPlayPause"}) EXPECT_EQ(GameObject::Find(hidden), nullptr) << hidden;
+    EXPECT_EQ(Named("ReplayObjects").transform().childCount(), 0u);
+    Tap("BtnBackToMenu");
 }
 
 TEST_F(ReplayOnlineSceneTest, TheOnlineSceneIsTheBuildScreenWithTheRoomsReadyTurnChatAndLeaveAreas) {
@@ -131,9 +153,11 @@ TEST_F(ReplayOnlineSceneTest, TheFieldsAndSwitchesTakeThePlayersInput) {
         EXPECT_EQ(field.textComponent->text, "ab12") << name;
         field.DeactivateInputField();
     }
+    RecordedRace::CopyInto(folder_->path());
+    ChooseRecord(RecordedRace::Id());
     Open(GameUtils::GameRecordIndex);
-    Tap("ToggleSpeed");
-    EXPECT_TRUE(Part<engine::ui::Toggle>("ToggleSpeed").isOn());
+    Tap("BtnSpeed2x");
+    EXPECT_EQ(Part<ReplayControl>("ReplayControls").speedIndex, 2);
 }
 
 }  // namespace
