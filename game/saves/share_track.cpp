@@ -146,9 +146,11 @@ CodeResult CodeOfDocument(const ordered_json& document) {
 DocumentResult DocumentOfCode(const std::string& code, const std::string& saveKey) {
     const share_code::DecodeResult decoded = share_code::Decode(code);
     if (!decoded.track) return {nullptr, decoded.error};
-    const share_code::Track& t = *decoded.track;
-    if (const FootprintFault fault = CheckFootprints(t); fault != FootprintFault::none) return {nullptr, CodeRefusal(fault)};
+    if (const FootprintFault fault = CheckFootprints(*decoded.track); fault != FootprintFault::none) return {nullptr, CodeRefusal(fault)};
+    return {DocumentOfTrack(*decoded.track, saveKey), {}};
+}
 
+ordered_json DocumentOfTrack(const share_code::Track& t, const std::string& saveKey) {
     ordered_json track = ordered_json::object();
     std::size_t n = 0;
     // The gates first, as a new game places them.
@@ -179,7 +181,7 @@ DocumentResult DocumentOfCode(const std::string& code, const std::string& saveKe
     document["id"] = identity.id;
     document["rot"] = GameFloat::GetVector3String(identity.rot);
     document["distance"] = GameFloat::GetString(identity.distance);
-    return {std::move(document), {}};
+    return document;
 }
 
 }  // namespace share_track

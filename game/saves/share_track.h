@@ -31,6 +31,9 @@ struct DocumentResult {
 // not clash with.
 DocumentResult DocumentOfCode(const std::string& code, const std::string& saveKey);
 
+// The save document of a track whose footprints fit (see CheckFootprints).
+nlohmann::ordered_json DocumentOfTrack(const share_code::Track& track, const std::string& saveKey);
+
 enum class FootprintFault { none, overlap, outside };
 // Whether every piece's footprint lies inside the grid (up to the level above the highest
 // level pieces stand on) on cells no gate or other piece takes.
