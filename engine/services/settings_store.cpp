@@ -286,7 +286,27 @@ bool SettingsStore::Save() {
 
 const std::filesystem::path& SettingsStore::File() const { return file_; }
 
+void SettingsStore::RemoveLeftovers() {
+    std::filesystem::path folder = file_.parent_path();
+    if (folder.empty()) folder = ".";
+    const std::string prefix = file_.filename().string() + ".tmp-";
+    std::error_code ec;
+    std::filesystem::directory_iterator entries(folder, ec);
+    if (ec) return;  // no folder yet: nothing was ever saved
+    int removed = 0;
+    for (const auto& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || !entry.is_regular_file(ec)) continue;
+        if (std::filesystem::remove(entry.path(), ec)) ++removed;
+    }
+    if (removed > 0) {
+        Log::Line("Stored settings: removed ", removed, " temporary file", removed == 1 ? "" : "s",
+                  " left in ", folder.string(), " by a save that was cut short");
+    }
+}
+
 void SettingsStore::Load() {
+    RemoveLeftovers();
     std::ifstream in(file_, std::ios::binary);
     if (!in) {
         int error = errno;

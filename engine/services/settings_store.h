@@ -19,6 +19,7 @@ class SettingsStore {
 public:
     // Loads the file if it exists. A file that cannot be read or is not a settings file is
     // moved aside (to "<name>.broken-<time>") with a log line, and the store starts empty.
+    // Temporary files of saves that were killed halfway are removed.
     explicit SettingsStore(std::filesystem::path file);
 
     SettingsStore(const SettingsStore&) = delete;
@@ -51,6 +52,8 @@ private:
     using Value = std::variant<int, float, std::string>;
 
     void Load();
+    // Removes "<name>.tmp-*" files that a save killed before its rename left behind.
+    void RemoveLeftovers();
     void KeepAside(const std::string& reason);
     bool SaveLocked();
 

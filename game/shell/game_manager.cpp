@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/services/log.h"
 #include "engine/services/settings_store.h"
+#include "game/shell/grid_size.h"
 #include "game/shell/load_other_scene.h"
 
 using namespace engine;
@@ -43,8 +44,16 @@ void GameManager::SetCurrentColor(const Color& color) {
 
 void GameManager::LoadCurrentValueSize() {
     SettingsStore& settings = SettingsStore::Default();
-    if (settings.HasKey("current_xz")) currentXZ = settings.GetInt("current_xz");
-    if (settings.HasKey("current_y")) currentY = settings.GetInt("current_y");
+    // A stored size goes through the editors' rule again: the file may have been changed by
+    // hand, and a width of 100000 would build a grid of that size.
+    const auto take = [&settings](const char* key, int& field, int ruled(int, int), int largest) {
+        if (!settings.HasKey(key)) return;
+        const int stored = settings.GetInt(key, field);
+        field = ruled(stored, largest);
+        if (field != stored) Log::Line("Stored setting \"", key, "\" is ", stored, ", outside the start menu's range; ", field, " is used");
+    };
+    take("current_xz", currentXZ, grid_size::Width, maxSizeXZ);
+    take("current_y", currentY, grid_size::Levels, maxSizeY);
 }
 
 void GameManager::RemoveRecord(const std::string& name) {

@@ -6,6 +6,7 @@
 
 #include "engine/services/settings_store.h"
 #include "game/shell/game_manager.h"
+#include "game/shell/grid_size.h"
 
 using namespace engine;
 
@@ -27,14 +28,9 @@ std::optional<int> LoadStartMenuUI::ParseInteger(std::string_view text) {
     return value;
 }
 
-int LoadStartMenuUI::ClampWidth(int entered, int maxSizeXZ) {
-    if (entered <= 3) return 4;
-    int v = std::min(entered, maxSizeXZ);
-    if (v % 2 != 0) v -= 1;
-    return v;
-}
+int LoadStartMenuUI::ClampWidth(int entered, int maxSizeXZ) { return grid_size::Width(entered, maxSizeXZ); }
 
-int LoadStartMenuUI::ClampHeight(int entered, int maxSizeY) { return entered <= 0 ? 1 : std::min(entered, maxSizeY); }
+int LoadStartMenuUI::ClampHeight(int entered, int maxSizeY) { return grid_size::Levels(entered, maxSizeY); }
 
 void LoadStartMenuUI::OnChangeEditWith() {
     ui::InputField* field = texteditWidth.Get();

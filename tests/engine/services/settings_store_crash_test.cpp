@@ -90,6 +90,10 @@ TEST(SettingsStoreCrashTest, KilledWriterLeavesOneCompleteSave) {
         engine::LogCapture log;
         SettingsStore reopened(file);
         EXPECT_FALSE(log.Contains("kept it as")) << "the file did not parse after the kill";
+        // A write cut short leaves its temporary file; the next start removes it.
+        for (const auto& entry : fs::directory_iterator(roundFolder)) {
+            EXPECT_NE(entry.path().filename().string().rfind("settings.json.tmp-", 0), 0u) << entry.path();
+        }
         int step = StepOf(reopened);
         // The write in flight may have completed its rename before the kill.
         EXPECT_TRUE(step == lastReported || step == lastReported + 1)

@@ -278,6 +278,39 @@ TEST_F(SettingsStoreTest, EntriesNotUnderstoodAreLeftOutAndTheRestIsKept) {
     EXPECT_EQ(reopened.GetFloat("color_r"), 0.5f);
 }
 
+TEST_F(SettingsStoreTest, TemporaryFilesOfSavesCutShortAreRemovedAtStart) {
+    SettingsStore(file).SetInt("current_xz", 8);
+    for (const char* name : {"settings.json.tmp-a1B2c3", "settings.json.tmp-XyZ987", "settings.json.tmp-000000"}) {
+        WriteFile(folder.path / name, std::string(100'000, 'x'));
+    }
+    // Files that are not this store's temporary files stay.
+    WriteFile(folder.path / "settings.json.broken-20261224-120000", "kept");
+    WriteFile(folder.path / "other.json.tmp-a1B2c3", "kept");
+    engine::LogCapture log;
+    SettingsStore store(file);
+    EXPECT_EQ(store.GetInt("current_xz"), 8);
+    EXPECT_TRUE(FilesStartingWith(folder.path, "settings.json.tmp-").empty());
+    EXPECT_TRUE(fs::exists(folder.path / "settings.json.broken-20261224-120000"));
+    EXPECT_TRUE(fs::exists(folder.path / "other.json.tmp-a1B2c3"));
+    EXPECT_TRUE(log.Contains("removed 3 temporary files"));
+}
+
+TEST_F(SettingsStoreTest, UnreadableFileThatCannotBeMovedAsideIsNeverOverwritten) {
+    // The name is long enough that the kept-aside name ("<name>.broken-<time>") is too long
+    // for the file system, so the rename fails even for a user who may write anywhere.
+    const fs::path longFile = folder.path / (std::string(240, 's') + ".json");
+    WriteFile(longFile, "{not settings");
+    engine::LogCapture log;
+    SettingsStore store(longFile);
+    EXPECT_TRUE(log.Contains("could not be moved aside"));
+    store.SetInt("current_xz", 6);
+    EXPECT_EQ(store.GetInt("current_xz"), 6);  // kept in memory
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(log.Contains("Stored settings not saved: " + longFile.string() + " could not be moved aside"));
+    EXPECT_EQ(ReadFile(longFile), "{not settings");
+    EXPECT_TRUE(FilesStartingWith(folder.path, std::string(240, 's') + ".json.tmp-").empty());
+}
+
 TEST_F(SettingsStoreTest, SaveReportsFailureAndKeepsValuesInMemory) {
     fs::path missing = folder.path / "no-such-folder" / "settings.json";
     engine::LogCapture log;

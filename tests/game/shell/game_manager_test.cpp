@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
+#include "engine/services/log.h"
 #include "game/shell/load_other_scene.h"
 #include "tests/game/shell/shell_fixture.h"
 
@@ -55,6 +56,24 @@ TEST_F(GameManagerTest, StoredSizeIsTakenOverOnlyWhereItExists) {
     manager.LoadCurrentValueSize();
     EXPECT_EQ(manager.CurrentXZ(), 12);
     EXPECT_EQ(manager.CurrentY(), 3);
+}
+
+TEST_F(GameManagerTest, StoredSizeOutsideTheMenusRangeIsBroughtIntoIt) {
+    struct Case {
+        int storedWidth, storedLevels;
+        int width, levels;
+    };
+    for (const Case c : {Case{100000, 9, 20, 3}, Case{7, 0, 6, 1}, Case{-3, -100, 4, 1}, Case{21, 4, 20, 3},
+                         Case{12, 2, 12, 2}}) {
+        SettingsStore::Default().SetInt("current_xz", c.storedWidth);
+        SettingsStore::Default().SetInt("current_y", c.storedLevels);
+        engine::LogCapture log;
+        GameManager& manager = NewAppState();
+        manager.LoadCurrentValueSize();
+        EXPECT_EQ(manager.CurrentXZ(), c.width) << c.storedWidth;
+        EXPECT_EQ(manager.CurrentY(), c.levels) << c.storedLevels;
+        EXPECT_EQ(log.Contains("\"current_xz\" is " + std::to_string(c.storedWidth) + ", outside"), c.width != c.storedWidth);
+    }
 }
 
 TEST_F(GameManagerTest, ClearUserThenNewAppStateGivesDefaults) {
