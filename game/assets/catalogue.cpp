@@ -301,6 +301,30 @@ std::shared_ptr<Material> CanBuildMaterial() { return MakeMaterial("CanBuild", C
 
 std::shared_ptr<Material> CantBuildMaterial() { return MakeMaterial("CantBuild", Color(1.0f, 0.2f, 0.2f, 0.6f), true); }
 
+Materials CanBuildLook() {
+    return {MakeMaterial("CanBuildRoad", Color(0.20f, 0.34f, 0.24f, 0.85f), true), MakeMaterial("CanBuildStripe", Color(1.0f, 1.0f, 1.0f, 0.9f), true),
+            MakeMaterial("CanBuild", Color(0.2f, 1.0f, 0.3f, 0.75f), true)};
+}
+
+Materials CantBuildLook() {
+    return {MakeMaterial("CantBuildRoad", Color(0.42f, 0.18f, 0.18f, 0.85f), true), MakeMaterial("CantBuildStripe", Color(1.0f, 1.0f, 1.0f, 0.9f), true),
+            MakeMaterial("CantBuild", Color(1.0f, 0.2f, 0.2f, 0.75f), true)};
+}
+
+std::shared_ptr<engine::Mesh> DrivingArrowMesh() {
+    static const auto mesh = [] {
+        // Two arms meeting at the tip (0, 0, 0); clockwise seen from above.
+        const float w = 0.022f, l = 0.018f, t = 0.009f;
+        MeshBuilder builder;
+        builder.AddQuad(Vector3(-w, 0.0f, -l), Vector3(-w, 0.0f, -l + t), Vector3(0.0f, 0.0f, t), Vector3(0.0f, 0.0f, 0.0f), Vector3::up());
+        builder.AddQuad(Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, t), Vector3(w, 0.0f, -l + t), Vector3(w, 0.0f, -l), Vector3::up());
+        return builder.Build("DrivingArrow");
+    }();
+    return mesh;
+}
+
+std::shared_ptr<Material> DrivingArrowMaterial() { return MakeMaterial("DrivingArrow", Color(1.0f, 0.86f, 0.1f, 1.0f)); }
+
 std::shared_ptr<Material> SeeThroughMaterial() { return MakeMaterial("SeeThrough", Color(1.0f, 1.0f, 1.0f, 0.25f), true); }
 
 std::shared_ptr<engine::Texture2D> GridTexture(int pixels) {

@@ -79,6 +79,14 @@ std::shared_ptr<engine::Mesh> GateMesh();
 std::shared_ptr<engine::Material> CanBuildMaterial();
 std::shared_ptr<engine::Material> CantBuildMaterial();
 std::shared_ptr<engine::Material> SeeThroughMaterial();
+// The piece in hand keeps its road: dark road, white stripes, the body green when the piece
+// fits and red when it does not (one material per RoadPart).
+Materials CanBuildLook();
+Materials CantBuildLook();
+// A flat chevron pointing along +z, for the driving direction over the piece in hand, and its
+// bright look.
+std::shared_ptr<engine::Mesh> DrivingArrowMesh();
+std::shared_ptr<engine::Material> DrivingArrowMaterial();
 // The level grid: white cells with a thin blue-grey line, one texture tile per cell once
 // the grid sets its tiling.
 std::shared_ptr<engine::Material> GridMaterial();

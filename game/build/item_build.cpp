@@ -11,6 +11,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/services/device.h"
+#include "game/build/driving_arrows.h"
 #include "game/build/grid_build.h"
 #include "game/build/inventory_game.h"
 #include "game/build/placement_undo.h"
@@ -57,20 +58,21 @@ void ItemBuild::Update() {
     MaxMoveOnMap();
 }
 
-void ItemBuild::MaxMoveOnMap() {
+Vector3 ItemBuild::ClampToRange(Vector3 p) const {
     GridBuild* grid = GridBuild::Instance.Get();
-    if (!grid) return;
+    if (!grid) return p;
     const Vector3 o = grid->transform().position();
     const float sizeXZ = grid->SizeXZ();
-    Vector3 p = transform().position();
     // The x and z range is measured from the scene origin, where the grid stands.
     const float low = 0.05f - sizeXZ * 0.5f;
     const float highXZ = sizeXZ * 0.5f - 0.05f;
     p.x = engine::Mathf::Clamp(p.x, low, highXZ);
     p.z = engine::Mathf::Clamp(p.z, low, highXZ);
     p.y = engine::Mathf::Clamp(p.y, o.y, o.y + grid->SizeY() - 0.08f);
-    transform().SetPosition(p);
+    return p;
 }
+
+void ItemBuild::MaxMoveOnMap() { transform().SetPosition(ClampToRange(transform().position())); }
 
 void ItemBuild::SetViewGridBuild() {
     if (GridBuild* grid = GridBuild::Instance.Get()) grid->SetActiveGridYSelect(transform().position());
@@ -137,12 +139,31 @@ void ItemBuild::ActiveCellCheck(const TrackTemplate& trackobject) {
     if (kind >= 0 && kind <= 4) SetActiveCellCheck(kind);
 }
 
-void ItemBuild::FitCheck() {
-    if (Vector3::Distance(transform().position(), moveToPosition_) < 0.025f) {
-        if ((positionCellChecked_ - moveToPosition_).sqrMagnitude() < 1e-10f) return;
-        positionCellChecked_ = moveToPosition_;
+bool ItemBuild::FitsAtTarget() const {
+    GridBuild* grid = GridBuild::Instance.Get();
+    engine::Transform* holder = FootprintHolder();
+    engine::Transform* group = holder ? holder->GetChild(static_cast<std::size_t>(currentCellCheck)) : nullptr;
+    if (!grid || !group) return true;
+    if (Vector3::Distance(ClampToRange(moveToPosition_), moveToPosition_) >= 1e-6f) return false;
+    // Each marker where it will stand: its place in the controller's frame, carried to the
+    // target cell and turn.
+    const engine::Transform& self = transform();
+    const Quaternion back = Quaternion::Inverse(self.rotation());
+    for (std::size_t m = 0; m < group->childCount(); ++m) {
+        const Vector3 local = back * (group->GetChild(m)->position() - self.position());
+        if (grid->CheckHadObject(moveToPosition_ + targetRotation * local)) return false;
     }
-    const bool fits = CheckAllCellIsEmpty();
+    return true;
+}
+
+void ItemBuild::FitCheck() {
+    // Checked again whenever the target cell or the target turn changes.
+    const bool sameCell = (positionCellChecked_ - moveToPosition_).sqrMagnitude() < 1e-10f;
+    const bool sameTurn = Quaternion::Angle(rotationCellChecked_, targetRotation) < 0.01f;
+    if (sameCell && sameTurn) return;
+    positionCellChecked_ = moveToPosition_;
+    rotationCellChecked_ = targetRotation;
+    const bool fits = FitsAtTarget();
     engine::Transform* holder = PreviewHolder();
     engine::Transform* preview = holder ? holder->GetChild(0) : nullptr;
     if (!preview) return;
@@ -172,6 +193,11 @@ void ItemBuild::ActiveItemBuild(int id) {
             // Gone at the end of the frame; switched off now so it takes no part before that.
             first->gameObject().SetActive(false);
             engine::Destroy(&first->gameObject());
+        }
+        if (arrowMesh) {
+            auto& arrows = copy.AddComponent<DrivingArrows>();
+            arrows.mesh = arrowMesh;
+            arrows.material = arrowMaterial;
         }
     }
     if (trackButtonUI) trackButtonUI->SetActive(true);

@@ -10,6 +10,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 
 namespace engine {
 class GameObject;
@@ -47,6 +48,9 @@ public:
     std::vector<std::shared_ptr<engine::Material>> matCanBuild;
     // Preview look when it does not.
     std::vector<std::shared_ptr<engine::Material>> matCantBuild;
+    // The chevrons that show the driving direction over the piece in hand.
+    std::shared_ptr<engine::Mesh> arrowMesh;
+    std::shared_ptr<engine::Material> arrowMaterial;
     // See-through look used by the grid's level display.
     std::vector<std::shared_ptr<engine::Material>> transparrentMaterial;
     // Controller height at the last level selection.
@@ -79,6 +83,10 @@ public:
 
     // True when no marker of the active footprint group stands on an unusable cell.
     bool CheckAllCellIsEmpty() const;
+    // Whether apply would place the piece once it stands on its target cell with its target
+    // turn: the target within reach and every footprint cell there usable. The preview shows
+    // this, so that it never promises what apply refuses.
+    bool FitsAtTarget() const;
 
     engine::Transform* PreviewHolder() const;
     engine::Transform* FootprintHolder() const;
@@ -88,6 +96,8 @@ private:
     void RememberUndo(PlacementUndo& undo, engine::GameObject& placed, const std::array<int, 3>& offerBefore);
     void SetViewGridBuild();
     void MaxMoveOnMap();
+    // p brought into the controller's movement range.
+    engine::Vector3 ClampToRange(engine::Vector3 p) const;
     void ActiveCellCheck(const TrackTemplate& trackobject);
     void SetActiveCellCheck(int value);
     void FitCheck();
@@ -97,4 +107,6 @@ private:
     bool isBuild_ = false;
     engine::Vector3 moveToPosition_;
     engine::Vector3 positionCellChecked_;
+    // The target turn at the last fit check.
+    engine::Quaternion rotationCellChecked_ = engine::Quaternion::identity();
 };

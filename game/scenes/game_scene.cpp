@@ -356,8 +356,10 @@ Screen BuildScreen(bool online) {
     controller.cameraVelocity = cameraRig;
     // One instance of each look for the whole scene: every preview and see-through piece
     // shares it.
-    controller.matCanBuild = {catalogue::CanBuildMaterial()};
-    controller.matCantBuild = {catalogue::CantBuildMaterial()};
+    controller.matCanBuild = catalogue::CanBuildLook();
+    controller.matCantBuild = catalogue::CantBuildLook();
+    controller.arrowMesh = catalogue::DrivingArrowMesh();
+    controller.arrowMaterial = catalogue::DrivingArrowMaterial();
     controller.transparrentMaterial = {catalogue::SeeThroughMaterial()};
 
     // The build screen, laid out for a 1080 x 1920 portrait screen and scaled to the device.

@@ -14,6 +14,7 @@
 #include "engine/ui/toggle.h"
 #include "game/assets/catalogue.h"
 #include "game/build/curve_bezier.h"
+#include "game/build/driving_arrows.h"
 #include "game/build/gates.h"
 #include "game/build/remove_track.h"
 #include "game/build/set_line_track.h"
@@ -151,6 +152,74 @@ TEST_F(GameSceneTest, DesktopKeysPressTheButtonsOnScreen) {
     EXPECT_FALSE(game.isPause);
     key(KeyCode::Space);
     EXPECT_TRUE(game.isStart);
+}
+
+// The look of the piece in hand answers what apply will do, right after a turn too, before
+// the piece has finished turning, and for a step toward a cell out of reach: over the cells
+// of a small grid and every quarter turn.
+TEST_F(GameSceneTest, ThePreviewAgreesWithApplyAfterEveryMoveAndTurn) {
+    GameScene(4, 1, 11);
+    BuildPlayer player(engine());
+    int shownFits = 0, shownRefusals = 0;
+    for (int column = 1; column < 4; ++column) {
+        for (int row = 1; row < 4; ++row) {
+            for (int turns = 0; turns < 5; ++turns) {
+                SCOPED_TRACE(testing::Message() << column << "," << row << " turned " << turns);
+                player.Tap("ItemSlot2");
+                ASSERT_TRUE(player.controller().isBuild());
+                player.MoveTo(column, row, 0);
+                // The fifth case steps off the side of the grid instead of turning.
+                if (turns == 4) player.Press("BtnMoveLeft");
+                for (int t = 0; t < turns % 4; ++t) player.Press("BtnTurnLeft");
+                player.Frame();
+                auto* preview = player.controller().PreviewHolder()->GetChild(0)->gameObject().GetComponent<engine::MeshRenderer>();
+                const bool fitsShown = preview->sharedMaterials == player.controller().matCanBuild;
+                if (!fitsShown) {
+                    EXPECT_EQ(preview->sharedMaterials, player.controller().matCantBuild);
+                }
+                (fitsShown ? shownFits : shownRefusals)++;
+                const std::size_t before = player.grid().PlacedObjects()->childCount();
+                player.Press("BtnApply");
+                player.Frame();
+                EXPECT_EQ(player.grid().PlacedObjects()->childCount(), before + (fitsShown ? 1u : 0u));
+                if (player.controller().isBuild()) player.Press("BtnCancel");
+                player.Frame();
+            }
+        }
+    }
+    EXPECT_GT(shownFits, 0);
+    EXPECT_GT(shownRefusals, 0);
+}
+
+// The piece in hand keeps its road and shows, with chevrons along the road's middle, the way
+// the cars will drive it: away from the end nearer the start gate.
+TEST_F(GameSceneTest, ThePieceInHandShowsItsRoadAndDrivingDirection) {
+    GameScene(8, 1, 5);
+    BuildPlayer player(engine());
+    player.Tap("ItemSlot0");
+    player.Frame();
+    GameObject& preview = player.controller().PreviewHolder()->GetChild(0)->gameObject();
+    EXPECT_EQ(preview.GetComponent<engine::MeshRenderer>()->sharedMaterials.size(), 3u) << "road, stripes and body";
+    const Vector3 gate = FindGates().start->transform().position();
+    for (int turns = 0; turns < 4; ++turns) {
+        SCOPED_TRACE(turns);
+        player.Press("BtnTurnLeft");
+        player.Settle();
+        auto* arrows = preview.GetComponent<DrivingArrows>();
+        ASSERT_NE(arrows, nullptr);
+        ASSERT_EQ(arrows->chevrons().size(), 3u);
+        const Vector3 first = arrows->chevrons().front()->transform().position();
+        const Vector3 last = arrows->chevrons().back()->transform().position();
+        EXPECT_LT(Vector3::Distance(first, gate), Vector3::Distance(last, gate));
+        for (const auto& chevron : arrows->chevrons()) {
+            EXPECT_GT(chevron->transform().position().y, preview.transform().position().y);
+            // Each points on along the road, toward the last one.
+            const Vector3 ahead = last - chevron->transform().position();
+            if (ahead.magnitude() > 1e-3f) {
+                EXPECT_GT(Vector3::Dot(chevron->transform().forward(), ahead.normalized()), 0.0f);
+            }
+        }
+    }
 }
 
 TEST_F(GameSceneTest, TrackBuiltThroughTheButtonsGivesTwoConnectedLanes) {
