@@ -307,7 +307,7 @@ Materials CanBuildLook() {
 }
 
 Materials CantBuildLook() {
-    return {MakeMaterial("CantBuildRoad", Color(0.42f, 0.18f, 0.18f, 0.85f), true), MakeMaterial("CantBuildStripe", Color(1.0f, 1.0f, 1.0f, 0.9f), true),
+    return {MakeMaterial("CantBuildRoad", Color(0.58f, 0.12f, 0.12f, 0.85f), true), MakeMaterial("CantBuildStripe", Color(1.0f, 1.0f, 1.0f, 0.9f), true),
             MakeMaterial("CantBuild", Color(1.0f, 0.2f, 0.2f, 0.75f), true)};
 }
 
