@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
 #include "engine/services/log.h"
 
@@ -14,7 +13,7 @@ AudioSource::~AudioSource() { Leave(); }
 AudioSystem& AudioSource::System() {
     if (!system_) {
         system_ = &AudioSystem::Current();
-        id_ = system_->Register(*this);
+        id_ = system_->Register(*this, id_);
     }
     return *system_;
 }

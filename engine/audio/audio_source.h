@@ -4,17 +4,16 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/component.h"
 
 namespace engine {
-
-class AudioSystem;
 
 // Plays one clip on its object: the engine sound of a car, the finish gate's jingle, a button
 // click. The play position advances with real (unscaled) frame time, with or without a sound
 // device, so isPlaying() turns false when a non-looping clip has run out. No positional sound:
 // every source is heard at its volume in both ears.
-class AudioSource : public Component {
+class AudioSource : public Component, private MixedSource {
 public:
     // The sound Play starts. Changing it while playing stops the source.
     AudioClipPtr clip;
@@ -57,11 +56,12 @@ public:
     void OnApplicationPause(bool paused) override;
 
 private:
-    friend class AudioSystem;
-
+    bool IgnoresListenerPause() const override { return ignoreListenerPause; }
     // Called by the audio system once per frame with the frame's real seconds.
-    void Advance(double seconds);
-    VoiceState Voice(float listenerVolume, bool held) const;
+    void Advance(double seconds) override;
+    bool Sounding() const override { return playing_ || ringOut_; }
+    VoiceState Voice(float listenerVolume, bool held) const override;
+    void SystemGone() override { system_ = nullptr; }
     AudioSystem& System();
     void Leave();
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "engine/audio/audio_source.h"
 #include "engine/core/time.h"
 #include "engine/services/log.h"
 
@@ -22,7 +21,7 @@ void FillDevice(void* userdata, Uint8* stream, int bytes) {
 AudioSystem::~AudioSystem() {
     CloseDevice();
     // Sources outliving the system (they should not) must not call back into it.
-    for (AudioSource* source : sources_) source->system_ = nullptr;
+    for (MixedSource* source : sources_) source->SystemGone();
 }
 
 AudioSystem& AudioSystem::Current() { return Engine::Current().Module<AudioSystem>(); }
@@ -66,25 +65,25 @@ void AudioSystem::CloseDevice() {
     driver_.clear();
 }
 
-std::uint32_t AudioSystem::Register(AudioSource& source) {
+std::uint32_t AudioSystem::Register(MixedSource& source, std::uint32_t id) {
     if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end()) sources_.push_back(&source);
-    return source.id_ != 0 ? source.id_ : nextId_++;
+    return id != 0 ? id : nextId_++;
 }
 
-void AudioSystem::Unregister(AudioSource& source) {
+void AudioSystem::Unregister(MixedSource& source) {
     sources_.erase(std::remove(sources_.begin(), sources_.end(), &source), sources_.end());
 }
 
-bool AudioSystem::Held(const AudioSource& source) const {
+bool AudioSystem::Held(const MixedSource& source) const {
     if (applicationPaused_) return true;
-    if (listenerPause && !source.ignoreListenerPause) return true;
+    if (listenerPause && !source.IgnoresListenerPause()) return true;
     return pauseWithTimeScale && Time::timeScale() == 0.0f;
 }
 
 void AudioSystem::BeginFrame() {
     // Sound runs on real time: a slowed or stopped game clock does not slow the music.
     const double seconds = Time::unscaledDeltaTime();
-    for (AudioSource* source : sources_) {
+    for (MixedSource* source : sources_) {
         if (!Held(*source)) source->Advance(seconds);
     }
 }
@@ -92,8 +91,8 @@ void AudioSystem::BeginFrame() {
 void AudioSystem::Render() {
     voices_.clear();
     const float master = std::clamp(listenerVolume, 0.0f, 1.0f);
-    for (AudioSource* source : sources_) {
-        if (source->playing_ || source->ringOut_) voices_.push_back(source->Voice(master, Held(*source)));
+    for (MixedSource* source : sources_) {
+        if (source->Sounding()) voices_.push_back(source->Voice(master, Held(*source)));
     }
     mixer_.Submit(voices_);
 }

@@ -9,7 +9,23 @@
 
 namespace engine {
 
-class AudioSource;
+// A sound source as the system drives it: its clock, and the voice it hands the mixer. The
+// system knows its sources only through this; AudioSource is the one kind there is.
+class MixedSource {
+public:
+    // Keeps playing while the listener is paused.
+    virtual bool IgnoresListenerPause() const = 0;
+    // Moves the play position on by the frame's real seconds.
+    virtual void Advance(double seconds) = 0;
+    // Playing, or ringing out the end of its clip: the mixer should hear of it.
+    virtual bool Sounding() const = 0;
+    virtual VoiceState Voice(float listenerVolume, bool held) const = 0;
+    // The system is going away before the source: it must not call back into it.
+    virtual void SystemGone() = 0;
+
+protected:
+    ~MixedSource() = default;
+};
 
 // The engine's sound: keeps the play positions of every switched-on source with the frame's
 // real time, and hands what should sound to the mixer, which an SDL audio device pulls from on
@@ -51,15 +67,16 @@ public:
     void BeginFrame() override;
     void Render() override;
 
-    // Sources join while switched on.
-    std::uint32_t Register(AudioSource& source);
-    void Unregister(AudioSource& source);
+    // Sources join while switched on; the answer is the source's voice id (id itself once it
+    // has one).
+    std::uint32_t Register(MixedSource& source, std::uint32_t id);
+    void Unregister(MixedSource& source);
 
 private:
-    bool Held(const AudioSource& source) const;
+    bool Held(const MixedSource& source) const;
 
     AudioMixer mixer_;
-    std::vector<AudioSource*> sources_;
+    std::vector<MixedSource*> sources_;
     std::vector<VoiceState> voices_;
     std::uint32_t nextId_ = 1;
     bool applicationPaused_ = false;

@@ -1,7 +1,7 @@
 #include "game/build/curve_bezier.h"
 
 #include "engine/core/game_object.h"
-#include "game/build/set_line_track.h"
+#include "game/build/lane_connectors.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -57,24 +57,17 @@ void CurveBezier::DrawQuadraticCurve() {
 }
 
 void CurveBezier::AddLineTrack() {
-    SetLineTrack* path = SetLineTrack::Instance.Get();
+    LaneConnectors* path = LaneConnectors::Instance.Get();
     if (!path) return;
-    if (GameObject* first = FirstConnector()) path->lineTransform.emplace_back(first);
-    if (GameObject* second = SecondConnector()) path->lineTransform.emplace_back(second);
+    if (GameObject* first = FirstConnector()) path->Add(*first);
+    if (GameObject* second = SecondConnector()) path->Add(*second);
 }
 
 void CurveBezier::RemoveLineTrack() {
-    SetLineTrack* path = SetLineTrack::Instance.Get();
+    LaneConnectors* path = LaneConnectors::Instance.Get();
     if (!path) return;
     for (GameObject* connector : {FirstConnector(), SecondConnector()}) {
-        if (!connector) continue;
-        auto& list = path->lineTransform;
-        for (auto it = list.begin(); it != list.end(); ++it) {
-            if (it->Get() == connector) {
-                list.erase(it);
-                break;
-            }
-        }
+        if (connector) path->Remove(*connector);
     }
 }
 

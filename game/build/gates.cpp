@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "game/build/curve_bezier.h"
-#include "game/build/set_line_track.h"
+#include "game/build/lane_connectors.h"
 
 using engine::GameObject;
 
@@ -18,10 +18,10 @@ GameObject* StartGate::StartConnector(int lane) const {
 }
 
 void StartGate::AddLineTrack() {
-    SetLineTrack* path = SetLineTrack::Instance.Get();
+    LaneConnectors* path = LaneConnectors::Instance.Get();
     if (!path) return;
     for (int lane = 0; lane < 2; ++lane) {
-        if (GameObject* connector = StartConnector(lane)) path->lineTransform.emplace_back(connector);
+        if (GameObject* connector = StartConnector(lane)) path->Add(*connector);
     }
 }
 

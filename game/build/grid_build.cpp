@@ -6,9 +6,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "game/build/gates.h"
-#include "game/build/item_build.h"
+#include "game/build/placement.h"
 #include "game/build/room_events.h"
-#include "game/build/spawn_random_object.h"
 #include "game/build/track_object.h"
 #include "game/build/transparrent_object.h"
 #include "game/shell/game_manager.h"
@@ -69,7 +68,7 @@ void GridBuild::NewGame() {
         sizeXZ = size * static_cast<float>(widthCells_);
         sizeY = high * static_cast<float>(levelsChosen_);
         CreateGrid();
-        if (auto* stacks = GetComponent<SpawnRandomObject>()) stacks->SpawnRandom();
+        if (spawnStacks) spawnStacks();
         SpawnStartAndEndPoint();
         if (newSave) newSave();
     }
@@ -201,7 +200,7 @@ GameObject& GridBuild::SpawnNearestPointOnGrid(const engine::Prefab& t, const Ve
 }
 
 void GridBuild::MarkFootprint(const TrackObject& piece, bool taken) {
-    ItemBuild* controller = ItemBuild::Instance.Get();
+    const Placement* controller = Placement::Current();
     engine::Transform* group = controller ? controller->GetParentCellCheck(piece) : nullptr;
     if (!group || hadObject.empty()) return;
     const engine::Transform& placed = piece.transform();

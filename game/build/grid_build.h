@@ -57,6 +57,8 @@ public:
     // refused the save (and changed nothing): a new game starts instead.
     std::function<bool(const nlohmann::ordered_json& saveDict)> loadGame;
     std::function<void()> newSave;
+    // Scatters the stacks over a new grid; installed by SpawnRandomObject on the grid object.
+    std::function<void()> spawnStacks;
 
     float SizeXZ() const { return sizeXZ; }
     float SizeY() const { return sizeY; }

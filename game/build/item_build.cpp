@@ -25,7 +25,10 @@ using engine::Haptics;
 using engine::Quaternion;
 using engine::Vector3;
 
-void ItemBuild::Awake() { Instance = this; }
+void ItemBuild::Awake() {
+    Instance = this;
+    engine::Provider<Placement>::Set(*this, *this);
+}
 
 void ItemBuild::Start() {
     moveToPosition_ = transform().position();

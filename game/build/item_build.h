@@ -11,6 +11,7 @@
 #include "engine/math/vector3.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "game/build/placement.h"
 
 namespace engine {
 class GameObject;
@@ -24,7 +25,7 @@ struct TrackTemplate;
 // turns in quarter turns, tints the preview by whether it fits, and places it on apply.
 // Children, in order: the preview holder, the footprint holder (five footprint groups in
 // SlotType order), the idle effect.
-class ItemBuild : public engine::Component {
+class ItemBuild : public engine::Component, public Placement {
 public:
     static inline engine::Ref<ItemBuild> Instance;
 
@@ -67,7 +68,7 @@ public:
     void Update() override;
 
     // Starts placing catalogue piece id (a supply slot).
-    void ActiveItemBuild(int id);
+    void ActiveItemBuild(int id) override;
     // Places the piece if it fits (apply button).
     void OnButtonApply();
     // Ends the placement without placing (cancel button, apply, online turn end).
@@ -79,7 +80,8 @@ public:
     // Steps the target by a camera-relative offset.
     void MoveToNewPosition(const engine::Vector3& direction);
     // The footprint group of a piece's kind; null for a kind outside 0..4.
-    engine::Transform* GetParentCellCheck(const TrackObject& trackObject) const;
+    engine::Transform* GetParentCellCheck(const TrackObject& trackObject) const override;
+    const std::vector<std::shared_ptr<engine::Material>>& SeeThroughMaterials() const override { return transparrentMaterial; }
 
     // True when no marker of the active footprint group stands on an unusable cell.
     bool CheckAllCellIsEmpty() const;

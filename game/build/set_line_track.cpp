@@ -24,7 +24,10 @@ CurveBezier* CurveOf(const GameObject& connector) {
 
 }  // namespace
 
-void SetLineTrack::Awake() { Instance = this; }
+void SetLineTrack::Awake() {
+    LaneConnectors::Awake();
+    Instance = this;
+}
 
 void SetLineTrack::SetLine() {
     lineChill0 = LineAdapter(0);

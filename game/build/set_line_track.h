@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/math/vector3.h"
+#include "game/build/lane_connectors.h"
 
 namespace engine {
 class GameObject;
@@ -12,12 +12,10 @@ class GameObject;
 
 // The path builder: collects the connectors of the gates and pieces and walks them into the
 // two lanes the cars follow. Sits on the grid's placed-objects container.
-class SetLineTrack : public engine::Component {
+class SetLineTrack : public LaneConnectors {
 public:
     static inline engine::Ref<SetLineTrack> Instance;
 
-    // Registered connectors, in registration order.
-    std::vector<engine::Ref<engine::GameObject>> lineTransform;
     // Lane 0, built at race start.
     std::vector<engine::Vector3> lineChill0;
     // Lane 1, built at race start.

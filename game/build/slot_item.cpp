@@ -1,7 +1,7 @@
 #include "game/build/slot_item.h"
 
-#include "game/build/item_build.h"
+#include "game/build/placement.h"
 
 void SlotItem::OnClickUseItem() {
-    if (ItemBuild* controller = ItemBuild::Instance.Get()) controller->ActiveItemBuild(idItem);
+    if (Placement* controller = Placement::Current()) controller->ActiveItemBuild(idItem);
 }

@@ -9,6 +9,15 @@
 using engine::Random;
 using engine::Vector3;
 
+void SpawnRandomObject::Awake() {
+    GridBuild* grid = GetComponent<GridBuild>();
+    if (!grid) return;
+    engine::Ref<SpawnRandomObject> self(this);
+    grid->spawnStacks = [self] {
+        if (SpawnRandomObject* live = self.Get()) live->SpawnRandom();
+    };
+}
+
 void SpawnRandomObject::SpawnRandom() {
     const GameManager* app = GameManager::Instance.Get();
     const int width = app ? app->CurrentXZ() : 4;

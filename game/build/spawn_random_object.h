@@ -11,5 +11,7 @@ public:
     // How many stacks the last spawn placed.
     int lengthStack = 0;
 
+    // Offers SpawnRandom to the grid beside it for each new game.
+    void Awake() override;
     void SpawnRandom();
 };

@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/build/item_build.h"
+#include "game/build/placement.h"
 
 void TransparrentObject::IsTransparrentObject(bool active) {
     auto* renderer = GetComponent<engine::MeshRenderer>();
@@ -12,5 +12,5 @@ void TransparrentObject::IsTransparrentObject(bool active) {
         return;
     }
     // The see-through look belongs to the placement controller; without one there is none.
-    if (ItemBuild* controller = ItemBuild::Instance.Get()) renderer->sharedMaterials = controller->transparrentMaterial;
+    if (const Placement* controller = Placement::Current()) renderer->sharedMaterials = controller->SeeThroughMaterials();
 }

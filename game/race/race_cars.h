@@ -1,8 +1,6 @@
 #pragma once
 
-#include <memory>
-
-#include "engine/core/object.h"
+#include "engine/core/provider.h"
 
 class CarAI;
 
@@ -12,7 +10,7 @@ class CarAI;
 class RaceCars {
 public:
     // The current race's cars, or null while no start gate holds any.
-    static RaceCars* Current();
+    static RaceCars* Current() { return engine::Provider<RaceCars>::Get(); }
 
     // Sets the boost of car index (0 or 1), units per second; nothing when it is missing.
     virtual void SetStackSpeed(int index, float speed) = 0;
@@ -23,10 +21,4 @@ public:
 
 protected:
     ~RaceCars() = default;
-    // Makes these the current race's cars for as long as owner lives.
-    void MakeCurrent(const engine::Object& owner);
-
-private:
-    static inline RaceCars* current_ = nullptr;
-    static inline std::weak_ptr<engine::Object*> owner_;
 };

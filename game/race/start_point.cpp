@@ -13,7 +13,7 @@ using engine::Vector3;
 void StartPoint::Awake() {
     StartGate::Awake();
     Instance = this;
-    MakeCurrent(*this);
+    engine::Provider<RaceCars>::Set(*this, *this);
 }
 
 engine::Transform* StartPoint::Slot(int index) const {
