@@ -248,15 +248,30 @@ TEST_F(RendererScene, ObjectsOutsideTheViewAreSkippedAndEdgeOnesKept) {
     EXPECT_EQ(renderer->drawCalls(), 2);
 }
 
-TEST_F(RendererScene, MainCameraIntoAZeroSizedWindowDoesNothing) {
+TEST_F(RendererScene, MainCameraIntoAZeroSizedWindowKeepsDrawingIntoOnePixel) {
+    // Only the main camera draws, into the window, with one box in its view.
+    camera->SetEnabled(false);
+    renderer->shadows = false;
     auto& main = GameObject::Create("Main");
     main.SetTag("MainCamera");
-    main.AddComponent<Camera>();
-    Screen::SetSize(0, 0);
-    engine.Step(0.02f);
+    main.transform().SetPosition({0, 0, -5});
+    auto& view = main.AddComponent<Camera>();
+    AddBox({0, 0, 0}, {1, 1, 1}, std::make_shared<Material>("Box", Color::red()));
     Screen::SetSize(kSize, kSize);
     engine.Step(0.02f);
-    SUCCEED();
+    EXPECT_EQ(renderer->drawCalls(), 1);
+    // A minimised window reports no size: the screen keeps one pixel, so the view keeps a
+    // usable projection and draws the same scene, with nothing lost from view.
+    Screen::SetSize(0, 0);
+    engine.Step(0.02f);
+    EXPECT_EQ(Screen::width(), 1);
+    EXPECT_EQ(view.pixelWidth(), 1);
+    EXPECT_TRUE(std::isfinite(view.aspect()));
+    EXPECT_EQ(renderer->drawCalls(), 1);
+    Screen::SetSize(kSize, kSize);
+    engine.Step(0.02f);
+    EXPECT_EQ(view.pixelWidth(), kSize);
+    EXPECT_EQ(renderer->drawCalls(), 1);
 }
 
 TEST(RendererHeadless, DrawsNothingAndReadsBlackPictures) {

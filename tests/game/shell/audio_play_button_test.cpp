@@ -54,9 +54,21 @@ TEST_F(AudioPlayButtonTest, ClickPlaysTheButtonsOwnSound) {
 }
 
 TEST_F(AudioPlayButtonTest, NoSourceNoSound) {
-    auto& sound = GameObject::Create("Silent").AddComponent<AudioPlayButton>();
+    // Without a source of its own the button plays nothing: not its child's sound, not
+    // another object's.
+    GameObject& silent = GameObject::Create("Silent");
+    auto& sound = silent.AddComponent<AudioPlayButton>();
+    auto& child = GameObject::Create("Child", &silent.transform()).AddComponent<AudioSource>();
+    auto& music = GameObject::Create("Music").AddComponent<AudioSource>();
+    for (AudioSource* source : {&child, &music}) {
+        source->clip = Synth::Click();
+        source->playOnAwake = false;
+    }
     engine().Step(0.02f);
     sound.PlayAudioUI();
+    engine().Step(0.001f);
+    EXPECT_FALSE(child.isPlaying());
+    EXPECT_FALSE(music.isPlaying());
 }
 
 }  // namespace

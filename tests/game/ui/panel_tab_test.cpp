@@ -43,9 +43,17 @@ TEST_F(PanelTabTest, EachTabShowsItsOwnPage) {
     toggles[0]->SetIsOn(true);
     EXPECT_EQ(visible(), (std::vector<bool>{true, false, false}));
 
+    // OpenTab shows or hides its own page only.
     panel.OpenTab(2, true);
-    EXPECT_TRUE(shown[2]->activeSelf());
-    panel.OpenTab(7, true);  // no such page
+    EXPECT_EQ(visible(), (std::vector<bool>{true, false, true}));
+    panel.OpenTab(0, false);
+    EXPECT_EQ(visible(), (std::vector<bool>{false, false, true}));
+    // No such page: nothing changes, whatever is asked.
+    for (const int index : {7, 3, -1}) {
+        panel.OpenTab(index, true);
+        panel.OpenTab(index, false);
+        EXPECT_EQ(visible(), (std::vector<bool>{false, false, true})) << index;
+    }
 }
 
 }  // namespace

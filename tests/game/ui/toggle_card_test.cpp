@@ -63,11 +63,28 @@ TEST_F(ToggleCardTest, SelectedCardIsTheOneToggleOn) {
     for (int row = 0; row < 5; ++row) EXPECT_EQ(t.toggles[static_cast<std::size_t>(row)]->isOn(), row == 1) << row;
     EXPECT_EQ(t.c.slider->CardIndex(), 1);
 
-    // A card removed from the list no longer listens.
-    Destroy(&t.c.Card(4).gameObject());
+    // A card taken out of the list no longer moves the carousel: its toggle turned on
+    // selects nothing, and the carousel's changes do not reach it.
+    Transform& outside = t.c.Card(4);
+    outside.SetParent(&canvasObject->transform(), false);
+    ui::Toggle& outsideToggle = *t.toggles[4];
+    outsideToggle.SetGroup(nullptr);
+    const std::vector<int> order = t.c.Order();
+    outsideToggle.SetIsOn(true);
+    EXPECT_EQ(t.c.slider->CardIndex(), 1);
+    EXPECT_EQ(t.c.Order(), order);
+    outsideToggle.SetIsOn(false);
+    t.c.slider->SetCardIndex(3);
+    EXPECT_FALSE(outsideToggle.isOn());
+    EXPECT_TRUE(t.toggles[3]->isOn());
+
+    // Destroyed cards no longer listen: the carousel of rows 1 to 3 selects its second card.
+    Destroy(&outside.gameObject());
+    Destroy(&t.c.Card(0).gameObject());
     Frame();
-    t.c.slider->SetCardIndex(2);
-    EXPECT_TRUE(t.toggles[2]->isOn());
+    t.c.slider->SetCardIndex(1);
+    for (int row = 1; row < 4; ++row) EXPECT_EQ(t.toggles[static_cast<std::size_t>(row)]->isOn(), row == 2) << row;
+    EXPECT_EQ(t.c.slider->CardIndex(), 1);
 }
 
 }  // namespace
