@@ -21,6 +21,7 @@
 #include "game/saves/save_scene.h"
 #include "game/saves/scroll_content_save.h"
 #include "game/saves/share_actions.h"
+#include "game/scenes/cloud_area.h"
 #include "game/ui/scene_widgets.h"
 #include "game/shell/camera_control.h"
 #include "game/shell/game_manager.h"
@@ -307,7 +308,7 @@ void BuildInterface(GameManager& app, bool wide) {
     }
 
     // Areas the later parts of the game fill; empty for now, so the circuit shows through.
-    Placed(canvas, "SignInArea", layout.signIn);
+    GameObject& signIn = Placed(canvas, "SignInArea", layout.signIn);
     GameObject& saveList = Placed(canvas, "SaveListArea", layout.saveList);
     // Clear, but it catches the pointer: a drag along the list, between cards too, scrolls
     // the cards and never turns the menu camera.
@@ -416,6 +417,8 @@ void BuildInterface(GameManager& app, bool wide) {
     start.onClick.AddListener([] {
         if (GameManager* live = GameManager::Instance.Get()) live->LoadGameScene();
     });
+    // Sign-in and cloud saves, then the message popups over everything.
+    cloud_area::Build(signIn, canvas, saves);
     message_popups::Add(canvas);
 }
 

@@ -126,6 +126,7 @@ void AuthClient::CompleteSignIn(const HttpResponse& response, const std::string&
         user.displayName = StringMember(body, "displayName");
         user.email = StringMember(body, "email");
         user.providerId = providerId;
+        user.photoUrl = StringMember(body, "photoUrl");
 
         ++generation_;
         user_ = user;
@@ -187,6 +188,18 @@ void AuthClient::GetIdToken(TokenCallback done) {
     if (!refreshing_) StartRefresh();
 }
 
+void AuthClient::RefreshIdToken(TokenCallback done) {
+    if (!done) return;
+    if (!user_ || refreshToken_.empty()) {
+        queue_.Post([alive = std::weak_ptr<bool>(alive_), done = std::move(done)] {
+            if (auto a = alive.lock(); a && *a) done(std::string());
+        });
+        return;
+    }
+    waiting_.push_back(std::move(done));
+    if (!refreshing_) StartRefresh();
+}
+
 void AuthClient::StartRefresh() {
     refreshing_ = true;
     HttpRequest request;
@@ -238,6 +251,7 @@ void AuthClient::LoadSession() {
     user.displayName = StringMember(body, "displayName");
     user.email = StringMember(body, "email");
     user.providerId = StringMember(body, "providerId");
+    user.photoUrl = StringMember(body, "photoUrl");
     user_ = user;
     refreshToken_ = StringMember(body, "refreshToken");
 }
@@ -248,6 +262,7 @@ bool AuthClient::SaveSession() const {
                                   {"displayName", user_->displayName},
                                   {"email", user_->email},
                                   {"providerId", user_->providerId},
+                                  {"photoUrl", user_->photoUrl},
                                   {"refreshToken", refreshToken_}}
                                  .dump();
     // Written beside the real file and renamed over it, so a crash leaves the old or the new file.

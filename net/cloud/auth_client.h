@@ -28,6 +28,8 @@ struct AuthUser {
     std::string email;
     // "anonymous", "google.com" or "apple.com".
     std::string providerId;
+    // Address of the account picture from the identity provider; empty for guests.
+    std::string photoUrl;
 
     bool IsAnonymous() const { return providerId == "anonymous"; }
 };
@@ -85,6 +87,9 @@ public:
     // missing or close to expiry. Empty when signed out or when the refresh failed. A refresh
     // that the service refuses for good (account deleted or disabled, token revoked) signs out.
     void GetIdToken(TokenCallback done);
+    // The same, but always asks the service for a new ID token first: for a caller whose token
+    // was refused (HTTP 401) although it had not expired yet.
+    void RefreshIdToken(TokenCallback done);
 
     // When the ID token held now expires; the epoch when there is none.
     std::chrono::system_clock::time_point IdTokenExpiry() const { return idTokenExpiry_; }

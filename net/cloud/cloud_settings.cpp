@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/services/log.h"
+#include "net/cloud/built_in_settings.h"
 #include "net/cloud/cloud_json.h"
 
 namespace net {
@@ -45,8 +46,18 @@ std::string CloudSettings::DatabaseName() const {
     return "projects/" + projectId + "/databases/(default)";
 }
 
-CloudSettings LoadCloudSettings(const std::filesystem::path& folder) {
+CloudSettings BuiltInCloudSettings() {
     CloudSettings settings;
+    settings.projectId = built_in::kProjectId;
+    settings.apiKey = built_in::kApiKey;
+    settings.googleWebClientId = built_in::kGoogleWebClientId;
+    settings.googleDesktopClientId = built_in::kGoogleDesktopClientId;
+    settings.googleDesktopClientSecret = built_in::kGoogleDesktopClientSecret;
+    return settings;
+}
+
+CloudSettings LoadCloudSettings(const std::filesystem::path& folder) {
+    CloudSettings settings = BuiltInCloudSettings();
     const std::filesystem::path file = folder / kCloudSettingsFile;
     if (std::ifstream in(file); in) {
         std::stringstream text;
@@ -60,6 +71,10 @@ CloudSettings LoadCloudSettings(const std::filesystem::path& folder) {
             read("projectId", settings.projectId);
             read("apiKey", settings.apiKey);
             read("googleWebClientId", settings.googleWebClientId);
+            read("googleDesktopClientId", settings.googleDesktopClientId);
+            read("googleDesktopClientSecret", settings.googleDesktopClientSecret);
+            read("googleAuthEndpoint", settings.googleAuthEndpoint);
+            read("googleTokenEndpoint", settings.googleTokenEndpoint);
             read("authHost", settings.authHost);
             read("firestoreHost", settings.firestoreHost);
         } else {
@@ -68,11 +83,9 @@ CloudSettings LoadCloudSettings(const std::filesystem::path& folder) {
             engine::Log::Line("Cloud settings file ", file.string(), " ", problem, "; ignored");
         }
     }
-    Override(settings.projectId, "GRIDRACER_FIREBASE_PROJECT");
-    Override(settings.apiKey, "GRIDRACER_FIREBASE_API_KEY");
-    Override(settings.googleWebClientId, "GRIDRACER_GOOGLE_WEB_CLIENT_ID");
-    Override(settings.authHost, "GRIDRACER_AUTH_EMULATOR_HOST");
-    Override(settings.firestoreHost, "GRIDRACER_FIRESTORE_EMULATOR_HOST");
+    // The names the Firebase tools use, so an emulator session set up for them reaches us too.
+    Override(settings.authHost, "FIREBASE_AUTH_EMULATOR_HOST");
+    Override(settings.firestoreHost, "FIRESTORE_EMULATOR_HOST");
     return settings;
 }
 

@@ -134,10 +134,23 @@ struct FirestoreClient::WatchState {
     // The last snapshot handed to the caller.
     std::optional<DocumentSnapshot> delivered;
     std::chrono::milliseconds backoff = kFirstRetry;
+    // The service refused the token: the next connection waits for a newly issued one.
+    bool needsFreshToken = false;
 };
 
-FirestoreClient::FirestoreClient(CloudSettings settings, engine::MainThreadQueue& queue, TokenSource tokens)
-    : settings_(std::move(settings)), tokens_(std::move(tokens)), http_(queue) {}
+// One read or write on its way: how to build the request for a token, what to do with the
+// final answer, and how often it has been tried.
+struct FirestoreClient::Call {
+    std::function<HttpRequest(const std::string& token)> build;
+    std::function<void(HttpResponse)> done;
+    int attempts = 0;
+    bool refreshed = false;
+    bool freshToken = false;
+    std::chrono::milliseconds wait = kFirstRetry;
+};
+
+FirestoreClient::FirestoreClient(CloudSettings settings, engine::MainThreadQueue& queue, TokenSource tokens, TokenSource refresh)
+    : settings_(std::move(settings)), tokens_(std::move(tokens)), refresh_(std::move(refresh)), http_(queue) {}
 
 FirestoreClient::~FirestoreClient() { *alive_ = false; }
 
@@ -172,6 +185,43 @@ void FirestoreClient::WithToken(std::function<void(const std::string&)> next) {
     });
 }
 
+void FirestoreClient::WithFreshToken(std::function<void(const std::string&)> next) {
+    if (!refresh_) return WithToken(std::move(next));
+    refresh_([alive = std::weak_ptr<bool>(alive_), next = std::move(next)](const std::string& token) {
+        if (auto a = alive.lock(); a && *a) next(token);
+    });
+}
+
+namespace {
+// Answers worth another try: no answer at all, too many requests, or a server-side failure.
+bool IsPassing(const HttpResponse& response) {
+    return !response.error.empty() || response.status == 0 || response.status == 429 || response.status >= 500;
+}
+}  // namespace
+
+void FirestoreClient::Send(std::shared_ptr<Call> call) {
+    auto next = [this, call](const std::string& token) {
+        ++call->attempts;
+        http_.Send(call->build(token), [this, call](HttpResponse response) {
+            if (response.error.empty() && response.status == 401 && !call->refreshed && refresh_) {
+                call->refreshed = true;
+                call->freshToken = true;
+                return Send(call);
+            }
+            if (IsPassing(response) && call->attempts < kMostAttempts) {
+                const auto wait = call->wait;
+                call->wait = std::min(call->wait * 2, kLongestRetry);
+                call->freshToken = false;
+                http_.After(wait, [this, call] { Send(call); });
+                return;
+            }
+            call->done(std::move(response));
+        });
+    };
+    if (call->freshToken) WithFreshToken(std::move(next));
+    else WithToken(std::move(next));
+}
+
 void FirestoreClient::Get(const std::string& path, ReadCallback done) {
     if (!IsDocumentPath(path)) {
         ReadResult result;
@@ -179,29 +229,32 @@ void FirestoreClient::Get(const std::string& path, ReadCallback done) {
         http_.After(std::chrono::milliseconds(0), [done = std::move(done), result] { if (done) done(result); });
         return;
     }
-    WithToken([this, path, done = std::move(done)](const std::string& token) {
+    auto call = std::make_shared<Call>();
+    call->build = [this, path](const std::string& token) {
         HttpRequest request;
         request.url = DocumentUrl(path);
         if (!token.empty()) request.headers.emplace_back("Authorization", "Bearer " + token);
-        http_.Send(std::move(request), [path, done](HttpResponse response) {
-            ReadResult result;
-            if (response.Ok()) {
-                auto snapshot = DecodeDocument(ParseReply(response.body), path);
-                if (snapshot) {
-                    result.status = ReadResult::Status::Found;
-                    result.document = std::move(*snapshot);
-                } else {
-                    result.error = "MALFORMED_DOCUMENT";
-                }
-            } else if (response.error.empty() && response.status == 404) {
-                result.status = ReadResult::Status::Missing;
-                result.document.path = path;
+        return request;
+    };
+    call->done = [path, done = std::move(done)](HttpResponse response) {
+        ReadResult result;
+        if (response.Ok()) {
+            auto snapshot = DecodeDocument(ParseReply(response.body), path);
+            if (snapshot) {
+                result.status = ReadResult::Status::Found;
+                result.document = std::move(*snapshot);
             } else {
-                result.error = ServiceError(response);
+                result.error = "MALFORMED_DOCUMENT";
             }
-            if (done) done(result);
-        });
-    });
+        } else if (response.error.empty() && response.status == 404) {
+            result.status = ReadResult::Status::Missing;
+            result.document.path = path;
+        } else {
+            result.error = ServiceError(response);
+        }
+        if (done) done(result);
+    };
+    Send(std::move(call));
 }
 
 void FirestoreClient::Set(const std::string& path, const FieldMap& fields, WriteCallback done) {
@@ -211,20 +264,23 @@ void FirestoreClient::Set(const std::string& path, const FieldMap& fields, Write
     }
     // Without an update mask the service replaces the whole document.
     std::string body = json{{"fields", EncodeFields(fields)}}.dump();
-    WithToken([this, path, body = std::move(body), done = std::move(done)](const std::string& token) {
+    auto call = std::make_shared<Call>();
+    call->build = [this, path, body = std::move(body)](const std::string& token) {
         HttpRequest request;
         request.method = "PATCH";
         request.url = DocumentUrl(path);
         request.headers.emplace_back("Content-Type", "application/json");
         if (!token.empty()) request.headers.emplace_back("Authorization", "Bearer " + token);
         request.body = body;
-        http_.Send(std::move(request), [done](HttpResponse response) {
-            WriteResult result;
-            result.ok = response.Ok();
-            if (!result.ok) result.error = ServiceError(response);
-            if (done) done(result);
-        });
-    });
+        return request;
+    };
+    call->done = [done = std::move(done)](HttpResponse response) {
+        WriteResult result;
+        result.ok = response.Ok();
+        if (!result.ok) result.error = ServiceError(response);
+        if (done) done(result);
+    };
+    Send(std::move(call));
 }
 
 FirestoreClient::WatchId FirestoreClient::Watch(const std::string& path, SnapshotCallback onSnapshot, ErrorCallback onError) {
@@ -259,10 +315,20 @@ void FirestoreClient::Connect(WatchId id) {
     auto it = watches_.find(id);
     if (it == watches_.end()) return;
     it->second->request = 0;
-    WithToken([this, id](const std::string& token) {
+    auto open = [this, id](const std::string& token) {
         auto found = watches_.find(id);
         if (found == watches_.end() || found->second->request != 0) return;
         WatchState& watch = *found->second;
+        if (watch.needsFreshToken) {
+            if (token.empty()) {
+                // No new token yet: ask again later, without bothering the service meanwhile.
+                const auto wait = watch.backoff;
+                watch.backoff = std::min(watch.backoff * 2, kLongestRetry);
+                watch.request = http_.After(wait, [this, id] { Connect(id); });
+                return;
+            }
+            watch.needsFreshToken = false;
+        }
         watch.token = token;
         watch.rid = RandomRequestId();
         watch.sid.clear();
@@ -286,7 +352,9 @@ void FirestoreClient::Connect(WatchId id) {
         if (!token.empty()) request.headers.emplace_back("Authorization", "Bearer " + token);
         request.body = "count=1&ofs=0&req0___data__=" + HttpClient::Escape(listen.dump());
         watch.request = http_.Send(std::move(request), [this, id](HttpResponse response) { OnHandshake(id, response); });
-    });
+    };
+    if (it->second->needsFreshToken) WithFreshToken(std::move(open));
+    else WithToken(std::move(open));
 }
 
 void FirestoreClient::OnHandshake(WatchId id, const HttpResponse& response) {
@@ -297,6 +365,7 @@ void FirestoreClient::OnHandshake(WatchId id, const HttpResponse& response) {
     if (!response.Ok()) {
         const std::string error = ServiceError(response);
         if (IsPermanent(error)) return Fail(id, error);
+        if (response.status == 401 || error == "UNAUTHENTICATED") watch.needsFreshToken = true;
         return Retry(id, "handshake: " + error);
     }
     WebChannelReader reader;
@@ -360,6 +429,7 @@ void FirestoreClient::OnBackChannelDone(WatchId id, const HttpResponse& response
     WatchState& watch = *it->second;
     watch.request = 0;
     if (!response.error.empty() || response.status != 200) {
+        if (response.status == 401) watch.needsFreshToken = true;
         return Retry(id, "channel: " + ServiceError(response));
     }
     if (watch.sessionOver || !watch.receivedData) return Retry(id, "channel closed");
@@ -389,6 +459,7 @@ void FirestoreClient::HandleListenResponse(WatchState& watch, const json& messag
         std::string status = "UNKNOWN";
         if (error->is_object() && error->contains("status") && (*error)["status"].is_string()) status = (*error)["status"];
         if (IsPermanent(status)) return Fail(id, status);
+        if (status == "UNAUTHENTICATED") watch.needsFreshToken = true;
         return Retry(id, "listen error: " + status);
     }
     if (auto change = message.find("targetChange"); change != message.end() && change->is_object()) {
@@ -398,6 +469,7 @@ void FirestoreClient::HandleListenResponse(WatchState& watch, const json& messag
             int code = 13;
             if (auto cause = change->find("cause"); cause != change->end() && cause->is_object()) code = cause->value("code", 13);
             if (IsPermanent(code)) return Fail(id, StatusName(code));
+            if (code == 16) watch.needsFreshToken = true;
             return Retry(id, "target removed: " + StatusName(code));
         }
         if (type == "CURRENT" && ours) {

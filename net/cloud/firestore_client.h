@@ -53,8 +53,10 @@ struct WriteResult {
 
 // Cloud Firestore over its public REST API v1: read a document once, replace a document
 // whole, and watch one document through the Listen channel (WebChannel over HTTP). Every
-// request carries the ID token from `tokens` as a Bearer token. Operations are called on the
-// main thread; every result arrives there through the queue.
+// request carries the ID token from `tokens` as a Bearer token. Reads and writes that meet a
+// network error, 429 or a 5xx answer are sent again with back-off; one refused with 401 gets a
+// new token from `refresh` once and is repeated. Operations are called on the main thread;
+// every result arrives there through the queue.
 class FirestoreClient {
 public:
     // Asks for a current ID token and hands it to the callback (empty: send no token).
@@ -68,8 +70,11 @@ public:
     // Back-off between reconnection attempts of a watch: the first wait and the longest.
     static constexpr std::chrono::milliseconds kFirstRetry{500};
     static constexpr std::chrono::milliseconds kLongestRetry{30000};
+    // Tries of one read or write before it reports the failure (waits of 0.5, 1, 2, 4 s between).
+    static constexpr int kMostAttempts = 5;
 
-    FirestoreClient(CloudSettings settings, engine::MainThreadQueue& queue, TokenSource tokens);
+    // `refresh` hands over a newly issued token (for a refused one); none: 401 is final.
+    FirestoreClient(CloudSettings settings, engine::MainThreadQueue& queue, TokenSource tokens, TokenSource refresh = {});
     ~FirestoreClient();
     FirestoreClient(const FirestoreClient&) = delete;
     FirestoreClient& operator=(const FirestoreClient&) = delete;
@@ -83,8 +88,10 @@ public:
     // Watches one document: `onSnapshot` gets the current state as soon as the service has it,
     // and again after every change (also when the document is deleted or created). Dropped
     // connections and expired tokens are reconnected with back-off; the snapshot is not
-    // repeated when nothing changed meanwhile. A refusal that retrying cannot mend (security
-    // rules, a bad path) ends the watch and goes to `onError`.
+    // repeated when nothing changed meanwhile. A refused token is renewed before the next
+    // connection; while no new token can be had, the watch only asks for one (with back-off)
+    // and sends nothing to the service. A refusal that retrying cannot mend (security rules, a
+    // bad path) ends the watch and goes to `onError`.
     WatchId Watch(const std::string& path, SnapshotCallback onSnapshot, ErrorCallback onError = {});
 
     // Ends a watch; its callbacks are not called again.
@@ -95,7 +102,10 @@ public:
 
 private:
     struct WatchState;
+    struct Call;
 
+    void Send(std::shared_ptr<Call> call);
+    void WithFreshToken(std::function<void(const std::string&)> next);
     std::string DocumentUrl(const std::string& path) const;
     std::string ChannelUrl() const;
     void WithToken(std::function<void(const std::string&)> next);
@@ -113,6 +123,7 @@ private:
 
     CloudSettings settings_;
     TokenSource tokens_;
+    TokenSource refresh_;
     HttpClient http_;
     std::map<WatchId, std::unique_ptr<WatchState>> watches_;
     WatchId nextWatch_ = 1;

@@ -11,9 +11,7 @@
 
 namespace {
 
-const char* const kVariables[] = {"GRIDRACER_FIREBASE_PROJECT", "GRIDRACER_FIREBASE_API_KEY",
-                                  "GRIDRACER_GOOGLE_WEB_CLIENT_ID", "GRIDRACER_AUTH_EMULATOR_HOST",
-                                  "GRIDRACER_FIRESTORE_EMULATOR_HOST"};
+const char* const kVariables[] = {"FIREBASE_AUTH_EMULATOR_HOST", "FIRESTORE_EMULATOR_HOST"};
 
 class CloudSettingsTest : public testing::Test {
 protected:
@@ -26,36 +24,47 @@ protected:
     cloudtest::TempFolder folder;
 };
 
-TEST_F(CloudSettingsTest, ProductionAddressesWhenNothingIsSet) {
+TEST_F(CloudSettingsTest, BuiltInValuesAndProductionAddressesWhenNothingIsSet) {
     const net::CloudSettings settings = net::LoadCloudSettings(folder.Path());
-    EXPECT_EQ(settings.projectId, "");
-    EXPECT_EQ(settings.apiKey, "");
+    const net::CloudSettings builtIn = net::BuiltInCloudSettings();
+    EXPECT_EQ(settings.projectId, builtIn.projectId);
+    EXPECT_EQ(settings.apiKey, builtIn.apiKey);
+    EXPECT_EQ(settings.googleDesktopClientId, builtIn.googleDesktopClientId);
+    EXPECT_EQ(settings.googleAuthEndpoint, "https://accounts.google.com/o/oauth2/v2/auth");
+    EXPECT_EQ(settings.googleTokenEndpoint, "https://oauth2.googleapis.com/token");
     EXPECT_EQ(settings.IdentityToolkitBase(), "https://identitytoolkit.googleapis.com/v1");
     EXPECT_EQ(settings.SecureTokenBase(), "https://securetoken.googleapis.com/v1");
     EXPECT_EQ(settings.FirestoreBase(), "https://firestore.googleapis.com");
 }
 
-TEST_F(CloudSettingsTest, FileIsReadAndEnvironmentOverridesIt) {
+TEST_F(CloudSettingsTest, FileOverridesTheBuildAndTheEnvironmentNamesTheEmulators) {
     std::ofstream(folder.Path() / net::kCloudSettingsFile)
-        << R"({"projectId":"from-file","apiKey":"file-key","googleWebClientId":"client.apps","authHost":"127.0.0.1:9099"})";
-    ::setenv("GRIDRACER_FIREBASE_PROJECT", "from-env", 1);
-    ::setenv("GRIDRACER_FIRESTORE_EMULATOR_HOST", "http://127.0.0.1:8080/", 1);
+        << R"({"projectId":"from-file","apiKey":"file-key","googleWebClientId":"client.apps",)"
+        << R"("googleDesktopClientId":"desktop.apps","googleDesktopClientSecret":"shh",)"
+        << R"("googleTokenEndpoint":"http://127.0.0.1:7000/token","authHost":"127.0.0.1:1","firestoreHost":"127.0.0.1:2"})";
+    ::setenv("FIREBASE_AUTH_EMULATOR_HOST", "127.0.0.1:9099", 1);
+    ::setenv("FIRESTORE_EMULATOR_HOST", "http://127.0.0.1:8080/", 1);
     const net::CloudSettings settings = net::LoadCloudSettings(folder.Path());
-    EXPECT_EQ(settings.projectId, "from-env");
+    EXPECT_EQ(settings.projectId, "from-file");
+    EXPECT_TRUE(settings.Configured());
     EXPECT_EQ(settings.apiKey, "file-key");
     EXPECT_EQ(settings.googleWebClientId, "client.apps");
+    EXPECT_EQ(settings.googleDesktopClientId, "desktop.apps");
+    EXPECT_EQ(settings.googleDesktopClientSecret, "shh");
+    EXPECT_EQ(settings.googleAuthEndpoint, "https://accounts.google.com/o/oauth2/v2/auth");
+    EXPECT_EQ(settings.googleTokenEndpoint, "http://127.0.0.1:7000/token");
     EXPECT_EQ(settings.IdentityToolkitBase(), "http://127.0.0.1:9099/identitytoolkit.googleapis.com/v1");
     EXPECT_EQ(settings.SecureTokenBase(), "http://127.0.0.1:9099/securetoken.googleapis.com/v1");
     EXPECT_EQ(settings.FirestoreBase(), "http://127.0.0.1:8080");
-    EXPECT_EQ(settings.DatabaseName(), "projects/from-env/databases/(default)");
+    EXPECT_EQ(settings.DatabaseName(), "projects/from-file/databases/(default)");
 }
 
 TEST_F(CloudSettingsTest, BrokenFileIsIgnored) {
     std::ofstream(folder.Path() / net::kCloudSettingsFile) << "[1, 2";
-    ::setenv("GRIDRACER_FIREBASE_API_KEY", "env-key", 1);
+    ::setenv("FIRESTORE_EMULATOR_HOST", "127.0.0.1:8080", 1);
     const net::CloudSettings settings = net::LoadCloudSettings(folder.Path());
-    EXPECT_EQ(settings.apiKey, "env-key");
-    EXPECT_EQ(settings.projectId, "");
+    EXPECT_EQ(settings.FirestoreBase(), "http://127.0.0.1:8080");
+    EXPECT_EQ(settings.projectId, net::BuiltInCloudSettings().projectId);
 }
 
 TEST_F(CloudSettingsTest, FileNestedDeeperThanTheBoundIsIgnored) {
