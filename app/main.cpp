@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/app_start.h"
+#include "app/cloud_command.h"
 #include "app/record_commands.h"
 #include "app/screenshots.h"
 #include "engine/core/engine.h"
@@ -37,7 +38,10 @@ constexpr const char* kUsage =
     "       gridracer --headless [--frames N] [--frame-time SECONDS]\n"
     "                                       run the game from its first scene without a window\n"
     "       gridracer --screenshots DIR     render the menu, the game scene (building, racing, results) and the\n"
-    "                                       look-test scene and interface offscreen into PNG files\n";
+    "                                       look-test scene and interface offscreen into PNG files\n"
+    "       gridracer --cloud sign-in-guest|upload|download|status|sign-out\n"
+    "                                       sign in as a guest, copy the track saves to the cloud or back, show or\n"
+    "                                       end the sign-in; prints \"ok <what>\" or \"error <code>\"\n";
 
 // Reads a positive number from argv[i + 1]; false when missing or not a number.
 template <typename T>
@@ -130,6 +134,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--screenshots") {
             if (i + 1 >= argc) return BadArguments("--screenshots needs a folder");
             return gridracer::WriteScreenshots(argv[++i]);
+        } else if (arg == "--cloud") {
+            if (i + 1 >= argc) return BadArguments("--cloud needs sign-in-guest, upload, download, status or sign-out");
+            const int status = cloud_command::Run(argv[++i]);
+            return status == 2 ? BadArguments("unknown --cloud action") : status;
         } else if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
             return 0;

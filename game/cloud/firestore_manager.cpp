@@ -61,24 +61,36 @@ std::string FirestoreManager::GetDayNowString() {
 
 void FirestoreManager::ConnectCloudStore() {
     FirebaseAuth* auth = FirebaseAuth::instance.Get();
+    if (!auth || !auth->user) return;
+    Connect(auth->user->userId);
+}
+
+void FirestoreManager::Connect(const std::string& userId, std::function<void(bool)> written) {
     CloudServices* services = CloudServices::Get();
-    if (!auth || !auth->user || !services) return;
+    if (!services || userId.empty()) {
+        if (written) written(false);
+        return;
+    }
     firestore = &services->store();
-    userRef = "users/" + auth->user->userId;
+    userRef = "users/" + userId;
     publicRef = "public";
-    SetDataLogin();
+    SetDataLogin(std::move(written));
     ReadVersion();
     engine::DontDestroyOnLoad(gameObject());
 }
 
-void FirestoreManager::SetDataLogin() {
-    if (!Connected()) return;
+void FirestoreManager::SetDataLogin(std::function<void(bool)> written) {
+    if (!Connected()) {
+        if (written) written(false);
+        return;
+    }
     deviceId_ = engine::Device::deviceUniqueIdentifier();
     const FieldMap login{{"DateLogin", DateLoginText()},
                          {"DeviceLogin", engine::Device::deviceName()},
                          {"DeviceID", deviceId_}};
     const std::string path = userRef + "/Documents/LoginInfo";
-    firestore->Set(path, login, [self = Ref<FirestoreManager>(this), path](const net::WriteResult& result) {
+    firestore->Set(path, login, [self = Ref<FirestoreManager>(this), path, written](const net::WriteResult& result) {
+        if (written) written(result.ok);
         FirestoreManager* live = self.Get();
         if (!live || !result.ok || !live->Connected()) return;
         // One watch per manager: a new connection replaces the one before.

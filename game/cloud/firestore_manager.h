@@ -40,8 +40,11 @@ public:
     // Opens the signed-in player's documents: the device record, the version check; the
     // manager then survives scene loads.
     void ConnectCloudStore();
+    // The same for the account userId, without the sign-in manager (the command line).
+    // written(true) once "LoginInfo" holds this device.
+    void Connect(const std::string& userId, std::function<void(bool)> written = {});
     // Writes this device into "LoginInfo" and watches it for another device.
-    void SetDataLogin();
+    void SetDataLogin(std::function<void(bool)> written = {});
     // Shows "Please update to newer version!" when this app is older than "public/Game".
     void ReadVersion();
     // Stops the device watch.

@@ -23,6 +23,7 @@
 #include "engine/ui/toggle.h"
 #include "game/assets/catalogue.h"
 #include "game/build/grid_origin.h"
+#include "game/cloud/match_played_report.h"
 #include "game/build/button_control.h"
 #include "game/build/grid_build.h"
 #include "game/build/inventory_game.h"
@@ -127,6 +128,8 @@ GameObject& RaceInterface(GameObject& canvas, GameObject& cameraRig, ControlGame
     Stretch(raceDisplay);
     GameObject& results = Child(uiObject, "ResultsPanel");
     Stretch(results);
+    // Each finished race counts in the signed-in player's cloud document.
+    results.AddComponent<MatchPlayedReport>();
     GameObject& pauseMenu = Child(uiObject, "PauseMenu");
     Stretch(pauseMenu);
     auto& control = uiObject.AddComponent<ControlGameUI>();
