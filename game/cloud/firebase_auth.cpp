@@ -186,7 +186,8 @@ void FirebaseAuth::SignInAnonymous() {
 GoogleSignIn& FirebaseAuth::Google() {
     if (!google_) {
         CloudServices* services = CloudServices::Get();
-        google_ = std::make_unique<GoogleSignIn>(services ? services->settings() : net::CloudSettings{}, engine::MainThreadQueue::Main());
+        google_ = std::make_unique<GoogleSignIn>(services ? services->settings() : net::CloudSettings{}, engine::MainThreadQueue::Main(),
+                                                 openBrowser);
     }
     return *google_;
 }

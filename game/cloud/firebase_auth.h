@@ -33,6 +33,8 @@ public:
     // A message for the next menu to show (this device was signed out by another one).
     static inline std::string pendingMessage;
     static constexpr const char* kTakenOverMessage = "Your account was signed in on another device.";
+    // Opens the Google consent page; the system browser when empty (tests drive a stand-in).
+    static inline GoogleSignIn::Opener openBrowser;
 
     // The Google project's OAuth web client id; from the cloud settings when left empty.
     std::string webClientId;

@@ -124,22 +124,23 @@ void FirestoreManager::Disconnect() {
     userRef.clear();
 }
 
-void FirestoreManager::ReadVersion() {
-    if (!Connected()) return;
-    firestore->Get(publicRef + "/Game", [self = Ref<FirestoreManager>(this)](const net::ReadResult& result) {
+void FirestoreManager::ReadVersion(std::function<void(bool shown)> checked) {
+    if (!checked) checked = [](bool) {};
+    if (!Connected()) return checked(false);
+    firestore->Get(publicRef + "/Game", [self = Ref<FirestoreManager>(this), checked](const net::ReadResult& result) {
+        // Every failure ends the check quietly: no document, no field, a text that is not a version.
         FirestoreManager* live = self.Get();
-        if (!live || result.status != net::ReadResult::Status::Found) return;
+        if (!live || result.status != net::ReadResult::Status::Found) return checked(false);
         auto field = result.document.fields.find("minversion");
-        if (field == result.document.fields.end()) return;
+        if (field == result.document.fields.end()) return checked(false);
         const auto minimum = match_counter::FieldText(field->second);
-        if (!minimum) return;
+        if (!minimum) return checked(false);
         const auto order = version_compare::Compare(live->appVersion, *minimum);
-        if (!order || *order >= 0) return;
+        if (!order || *order >= 0) return checked(false);
         GameMessage* messages = GameMessage::instance.Get();
-        if (!messages) return;
-        if (MessagePanel* panel = messages->ShowMessage("Please update to newer version!")) {
-            panel->AddBtnListener([] { engine::Device::Quit(); });
-        }
+        MessagePanel* panel = messages ? messages->ShowMessage("Please update to newer version!") : nullptr;
+        if (panel) panel->AddBtnListener([] { engine::Device::Quit(); });
+        checked(panel != nullptr);
     });
 }
 

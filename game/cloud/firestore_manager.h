@@ -46,7 +46,8 @@ public:
     // Writes this device into "LoginInfo" and watches it for another device.
     void SetDataLogin(std::function<void(bool)> written = {});
     // Shows "Please update to newer version!" when this app is older than "public/Game".
-    void ReadVersion();
+    // checked(shown) runs when the check is over, with or without the popup.
+    void ReadVersion(std::function<void(bool shown)> checked = {});
     // Stops the device watch.
     void StopWatch();
     // Forgets the player's documents and stops the watch (at log-out).
