@@ -356,6 +356,16 @@ TEST_F(CloudMenuTest, DownloadWithoutACloudCopySaysSaveIsEmptyAndKeepsTheSaves) 
 TEST_F(CloudMenuTest, AnotherDeviceTakingTheAccountSignsThisOneOutWithAMessage) {
     SignInAsGuest();
     const std::string userId = UserId();
+    // This device's own record is in place first.
+    const std::string deviceId = engine::Device::deviceUniqueIdentifier();
+    {
+        auto admin = Administrator();
+        ASSERT_TRUE(FramesUntil([&] {
+            const net::ReadResult login = Read(*admin, "users/" + userId + "/Documents/LoginInfo");
+            return login.status == net::ReadResult::Status::Found && login.document.fields.count("DeviceID") &&
+                   *login.document.fields.at("DeviceID").AsString() == deviceId;
+        }));
+    }
     // The other device: the same account (its sign-in copied over) writing its own record.
     TempDataFolder other("cloud-menu-other");
     std::filesystem::copy_file(folder_->path() / net::AuthClient::kSessionFile, other.path() / net::AuthClient::kSessionFile);
