@@ -34,6 +34,7 @@
 #include "engine/ui_draw/control_look.h"
 #include "engine/ui_draw/ui_renderer.h"
 #include "app/game_shots.h"
+#include "app/record_shots.h"
 #include "game/scenes/scene_list.h"
 #include "game/shell/game_utils.h"
 #include "game/ui/scene_widgets.h"
@@ -252,6 +253,17 @@ int WriteAll(const std::string& folder) {
         const std::vector<std::string> paths = game_shots::Write(folder, width, height, error);
         if (paths.empty()) {
             std::cerr << "gridracer: game scene at " << width << "x" << height << ": " << error << "\n";
+            return 1;
+        }
+        for (const std::string& path : paths) std::cout << path << "\n";
+    }
+
+    // The race records: the records panel in the menu and a replay, phone and desktop.
+    {
+        std::string error;
+        const std::vector<std::string> paths = record_shots::Write(folder, error);
+        if (paths.empty()) {
+            std::cerr << "gridracer: race records: " << error << "\n";
             return 1;
         }
         for (const std::string& path : paths) std::cout << path << "\n";

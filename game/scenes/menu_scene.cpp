@@ -32,6 +32,7 @@
 #include "game/ui/scroll_control.h"
 #include "game/ui/message_popups.h"
 #include "game/ui/tab_order.h"
+#include "game/scenes/records_panel_scene.h"
 #include "game/scenes/room_panel_scene.h"
 
 using engine::Color;
@@ -325,7 +326,7 @@ void BuildInterface(GameManager& app, bool wide) {
     saves.cardSlider = &carousel;
     saves.contentSave = &saveCards;
     saves.saveUI = &save_scene::SaveCardPrefab();
-    Filling(Placed(canvas, "RecordsArea", layout.records), "RecordCards");
+    GameObject& recordsArea = Placed(canvas, "RecordsArea", layout.records);
     GameObject& roomArea = Placed(canvas, "RoomArea", layout.room);
 
     ShadowedLabel(Placed(canvas, "Title", layout.title), "Name", "<b>Grid Racer</b>", 130, 8.0f);
@@ -387,10 +388,13 @@ void BuildInterface(GameManager& app, bool wide) {
     // The colour panel, the room panel and the loading panel lie over everything else.
     ColourPanelParts colour = ColourPanel(canvas);
     LoadOtherScene& roomLoader = room_panel_scene::Build(canvas, roomArea);
+    LoadOtherScene& replayLoader = records_panel_scene::Build(canvas, recordsArea, &scroll);
     ui::Image* bar = nullptr;
     GameObject& loading = LoadingPanel(canvas, bar);
     roomLoader.panelLoad = &loading;
     roomLoader.loadAsynImg = bar;
+    replayLoader.panelLoad = &loading;
+    replayLoader.loadAsynImg = bar;
 
     auto& changeColor = swatch.AddComponent<ChangeColor>();
     changeColor.panelChangeColor = colour.panel;

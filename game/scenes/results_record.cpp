@@ -23,7 +23,10 @@ constexpr Color kApplyGreen{0.15f, 0.75f, 0.30f, 0.95f};
 }  // namespace
 
 void AddToResults(GameObject& resultsPanel) {
-    AdapterObject* adapter = AdapterObject::Instance.Get();
+    // The scene is still being built: components are not awake yet, so the adapter is found
+    // on the track saves' object rather than through its Instance.
+    engine::GameObject* saves = GameObject::Find("SaveRaceTrack");
+    AdapterObject* adapter = saves ? saves->GetComponent<AdapterObject>() : nullptr;
     engine::Transform* cardTransform = resultsPanel.transform().GetChild(0);
     if (!adapter || !cardTransform) return;
     GameObject& card = cardTransform->gameObject();

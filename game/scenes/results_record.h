@@ -9,7 +9,7 @@ class GameObject;
 namespace results_record {
 
 // Adds both to the results panel (the race interface's third panel), whose first child is
-// the results card. Needs the scene's AdapterObject to exist already.
+// the results card. Needs the scene's AdapterObject (on "SaveRaceTrack") to exist already.
 void AddToResults(engine::GameObject& resultsPanel);
 
 }  // namespace results_record

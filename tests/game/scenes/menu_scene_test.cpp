@@ -230,7 +230,7 @@ TEST_F(MenuSceneTest, LeavingAPausedGameThroughItsMenuLeavesTimeRunning) {
 
 TEST_F(MenuSceneTest, TheAreasForLaterScreensExist) {
     Open(GameUtils::MenuIndex);
-    for (const char* area : {"SaveListArea", "SaveCards", "RecordsArea", "RecordCards", "RoomArea", "SignInArea"}) {
+    for (const char* area : {"SaveListArea", "SaveCards", "RecordsArea", "BtnOpenRecords", "RoomArea", "SignInArea"}) {
         GameObject* object = GameObject::Find(area);
         ASSERT_NE(object, nullptr) << area;
         EXPECT_TRUE(object->activeInHierarchy()) << area;
