@@ -37,8 +37,9 @@ constexpr const char* kUsage =
     "                                       id, date, distance and grid size separated by tabs\n"
     "       gridracer --headless [--frames N] [--frame-time SECONDS]\n"
     "                                       run the game from its first scene without a window\n"
-    "       gridracer --screenshots DIR     render the menu, the game scene (building, racing, results) and the\n"
-    "                                       look-test scene and interface offscreen into PNG files\n"
+    "       gridracer --screenshots DIR     render the menu, the game scene (building, racing, results), the race\n"
+    "                                       records and a replay, and the look-test scene and interface\n"
+    "                                       offscreen into PNG files\n"
     "       gridracer --cloud sign-in-guest|upload|download|status|sign-out\n"
     "                                       sign in as a guest, copy the track saves to the cloud or back, show or\n"
     "                                       end the sign-in; prints \"ok <what>\" or \"error <code>\"\n";
