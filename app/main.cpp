@@ -12,6 +12,7 @@
 #include "app/cloud_command.h"
 #include "app/record_commands.h"
 #include "app/screenshots.h"
+#include "app/track_command.h"
 #include "engine/core/engine.h"
 #include "engine/audio/audio_system.h"
 #include "engine/platform/sdl_window.h"
@@ -35,6 +36,9 @@ constexpr const char* kUsage =
     "                                       replays a stored race record and prints its results panel\n"
     "       gridracer --records             lists the stored race records, newest first:\n"
     "                                       id, date, distance and grid size separated by tabs\n"
+    "       gridracer --headless --track FILE [--id ID]\n"
+    "                                       race a track save document (one document, or a stored collection\n"
+    "                                       of saves and the id of one) and print the results panel\n"
     "       gridracer --headless [--frames N] [--frame-time SECONDS]\n"
     "                                       run the game from its first scene without a window\n"
     "       gridracer --screenshots DIR     render the menu, the game scene (building, racing, results), the race\n"
@@ -103,6 +107,8 @@ int main(int argc, char** argv) {
     headless_game::Options game;
     // Race records: --record, --replay ID, --records.
     record_commands::Request records;
+    // A track save to race instead of building one, and the save's id in a collection.
+    std::string trackFile, trackId;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--headless") {
@@ -123,6 +129,9 @@ int main(int argc, char** argv) {
                 return BadArguments("--seed needs a whole number from 0 to 4294967295");
             }
             game.seed = static_cast<std::uint32_t>(value);
+        } else if (arg == "--track" || arg == "--id") {
+            if (i + 1 >= argc) return BadArguments(arg + (arg == "--track" ? " needs a file" : " needs a save id"));
+            (arg == "--track" ? trackFile : trackId) = argv[++i];
         } else if (arg == "--save") {
             save = true;
         } else if (arg == "--record") {
@@ -153,6 +162,9 @@ int main(int argc, char** argv) {
     if (records.list) return record_commands::ListRecords();
     if (records.replayId) return record_commands::Replay(*records.replayId);
     if (records.record) return record_commands::PlayAndRecord(game);
+    if ((!trackFile.empty() || !trackId.empty()) && !headless) return BadArguments("--track goes with --headless");
+    if (!trackId.empty() && trackFile.empty()) return BadArguments("--id goes with --track");
+    if (!trackFile.empty()) return track_command::RaceTrackFile(trackFile, trackId);
     if (headless && !framesOnly) return PlayHeadlessGame(game, save);
 
     scene_list::RegisterAll();

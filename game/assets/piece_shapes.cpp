@@ -90,7 +90,14 @@ LaneCurveShape OffsetCurve(const PieceShape& shape, float s) {
     return curve;
 }
 
-LaneCurveShape LaneCurve(const PieceShape& shape, int lane) { return OffsetCurve(shape, lane == 0 ? -kLaneOffset : kLaneOffset); }
+LaneCurveShape LaneCurve(const PieceShape& shape, int lane) {
+    LaneCurveShape curve = OffsetCurve(shape, lane == 0 ? -kLaneOffset : kLaneOffset);
+    const Vector3 lift(0.0f, kLaneLift, 0.0f);
+    curve.first = curve.first + lift;
+    curve.second = curve.second + lift;
+    curve.control = curve.control + lift;
+    return curve;
+}
 
 std::shared_ptr<engine::Mesh> RoadMesh(const PieceShape& shape, std::string name) {
     // Four edges across the road: outer left, inner left, inner right, outer right. The

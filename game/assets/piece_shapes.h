@@ -37,6 +37,10 @@ struct LaneCurveShape {
 // Half the road width and the lanes' distance from the centre line.
 inline constexpr float kRoadHalfWidth = 0.05f;
 inline constexpr float kLaneOffset = 0.025f;
+// How far the lanes run above the road surface: about as high as the car's origin rides on
+// the steepest slopes. Lanes on the surface itself make the driver aim into the road, and a
+// car aimed into the far side of a crest or the near side of a dip stalls there.
+inline constexpr float kLaneLift = 0.006f;
 // Width of the white stripe along each edge of the road.
 inline constexpr float kStripeWidth = 0.006f;
 // Thickness of the road slab under its surface.

@@ -16,7 +16,11 @@
 #include "game/build/inventory_game.h"
 #include "game/build/item_build.h"
 #include "game/build/slot_item.h"
+#include "engine/services/log.h"
+#include "game/build/id_game_object.h"
+#include "game/build/set_line_track.h"
 #include "game/headless/track_builder.h"
+#include "game/headless/track_document.h"
 #include "game/headless/track_plan.h"
 #include "game/race/car_ai.h"
 #include "game/race/end_point.h"
@@ -60,6 +64,29 @@ std::string CheckSize(int width, int height) {
     return {};
 }
 
+namespace {
+
+// The menu's app state with the chosen size, then the game scene; with a document, the game
+// scene opens it as the save list does.
+bool OpenGameScene(TrackBuilder& player, const Options& options, const nlohmann::ordered_json* document, Result& result) {
+    GameManager& app = GameObject::Create("GameManager").AddComponent<GameManager>();
+    app.SetCurrentXZ(options.width);
+    app.SetCurrentY(options.height);
+    if (document) app.saveDict = *document;
+    player.Frame();
+    game_scene::Register();
+    engine::Random::InitState(options.seed);
+    engine::SceneManager::LoadScene(GameUtils::GameIndex);
+    player.Frame(2);
+    if (!GridBuild::Instance.Get() || !ItemBuild::Instance.Get() || !InventoryGame::Instance.Get()) {
+        result.error = "the game scene did not start";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 Result Play(const Options& options) {
     Result result;
     if (std::string bad = CheckSize(options.width, options.height); !bad.empty()) {
@@ -68,20 +95,7 @@ Result Play(const Options& options) {
     }
     auto engine = std::make_unique<engine::Engine>();
     TrackBuilder player(*engine, result.error, kBuildFrame);
-
-    // The menu's app state with the chosen size, then the game scene.
-    GameManager& app = GameObject::Create("GameManager").AddComponent<GameManager>();
-    app.SetCurrentXZ(options.width);
-    app.SetCurrentY(options.height);
-    player.Frame();
-    game_scene::Register();
-    engine::Random::InitState(options.seed);
-    engine::SceneManager::LoadScene(GameUtils::GameIndex);
-    player.Frame(2);
-    if (!GridBuild::Instance.Get() || !ItemBuild::Instance.Get() || !InventoryGame::Instance.Get()) {
-        result.error = "the game scene did not start";
-        return result;
-    }
+    if (!OpenGameScene(player, options, nullptr, result)) return result;
 
     track_plan::Grid grid;
     if (!player.ReadGrid(grid)) return result;
@@ -98,27 +112,62 @@ Result Play(const Options& options) {
         const int next = n + 1 < route.size() ? route[n + 1].piece : -1;
         if (!player.Hold(route[n]) || !player.Apply(next)) return result;
         ++result.pieces;
-        const track_plan::Placement& p = route[n];
-        result.track += (n ? " " : "") + std::to_string(p.piece) + "@" + std::to_string(p.origin.column) + "," + std::to_string(p.origin.row) +
-                        "," + std::to_string(p.origin.level) + ">" + std::to_string(p.heading);
         result.kinds[static_cast<std::size_t>(route[n].piece)] = true;
+    }
+    result.track = track_document::Describe(route);
+    result.built = true;
+    if (options.afterBuild) options.afterBuild(*engine);
+    Race(*engine, options, result);
+    return result;
+}
+
+Result PlaySave(const nlohmann::ordered_json& document, const Options& options) {
+    Result result;
+    auto engine = std::make_unique<engine::Engine>();
+    TrackBuilder player(*engine, result.error, kBuildFrame);
+    std::string refusal;
+    const engine::Log::Sink previous = engine::Log::SetSink([&refusal, &previous](std::string_view line) {
+        if (refusal.empty() && line.find("cannot open the save") != std::string_view::npos) refusal = std::string(line);
+        if (previous) previous(line);
+    });
+    const bool opened = OpenGameScene(player, options, &document, result);
+    engine::Log::SetSink(previous);
+    if (!opened) return result;
+    const GameManager* app = GameManager::Instance.Get();
+    if (!app || app->saveDict.is_null()) {
+        result.error = refusal.empty() ? "the game did not open the save" : refusal;
+        return result;
+    }
+    if (const SetLineTrack* path = SetLineTrack::Instance.Get()) {
+        for (std::size_t i = 0; i < path->transform().childCount(); ++i) {
+            const auto* id = path->transform().GetChild(i)->gameObject().GetComponent<IdGameObject>();
+            if (id && id->id >= 0 && id->id < 11) {
+                ++result.pieces;
+                result.kinds[static_cast<std::size_t>(id->id)] = true;
+            }
+        }
     }
     result.built = true;
     if (options.afterBuild) options.afterBuild(*engine);
+    Race(*engine, options, result);
+    return result;
+}
 
-    // The race.
+void Race(engine::Engine& engine, const Options& options, Result& result) {
     StartPoint* start = StartPoint::Instance.Get();
     if (!start || !start->GetPlayers(0) || !start->GetPlayers(1)) {
         result.error = "the start gate has no cars";
-        return result;
+        return;
     }
+    TrackBuilder player(engine, result.error, kBuildFrame);
     result.playerId = start->playerId;
-    if (!player.Press("BtnStartRace")) return result;
+    if (!player.Press("BtnStartRace")) return;
     std::array<Vector3, 2> last{start->GetPlayers(0)->transform().position(), start->GetPlayers(1)->transform().position()};
-    const int steps = static_cast<int>(std::ceil(options.raceSeconds / kRaceFrame));
+    const float frame = options.raceFrame > 0.0f ? options.raceFrame : kRaceFrame;
+    const int steps = static_cast<int>(std::ceil(options.raceSeconds / frame));
     for (int step = 0; step < steps; ++step) {
-        engine->Step(kRaceFrame);
-        result.raceSeconds += kRaceFrame;
+        engine.Step(frame);
+        result.raceSeconds += frame;
         for (int i = 0; i < 2; ++i) {
             const Vector3 now = start->GetPlayers(i)->transform().position();
             if (Vector3::Distance(now, last[static_cast<std::size_t>(i)]) > kRespawnJump) ++result.respawns[static_cast<std::size_t>(i)];
@@ -141,8 +190,7 @@ Result Play(const Options& options) {
         result.carsAtEnd[static_cast<std::size_t>(i)] = text;
     }
     if (GameObject* panel = GameObject::Find("ResultsPanel"); panel && panel->activeSelf()) result.results = PanelTexts(panel->transform());
-    if (options.afterRace) options.afterRace(*engine);
-    return result;
+    if (options.afterRace) options.afterRace(engine);
 }
 
 }  // namespace headless_game

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 // One whole offline game with no window: a new game in scene 2, a track built through the
 // build screen's buttons (supply slots, direction pad, turn, level and apply buttons) from the
 // start gate to the finish gate, the race start button, both cars driving their lanes on the
@@ -23,8 +25,14 @@ struct Options {
     int height = 1;
     // Seeds the game's random source and the choice of pieces.
     std::uint32_t seed = 1;
+    // Lays the track the way players do (winding, doubling back, climbing, as long as the
+    // grid allows) instead of heading for the finish gate.
+    bool playerLike = false;
     // The race is given up after this much game time.
     float raceSeconds = 180.0f;
+    // Frame time of the race: 0.02 s is one physics step a frame; a window's 60 frames a
+    // second step physics in some frames only.
+    float raceFrame = 0.02f;
     // Runs once the track is laid, with the game scene still open (the command line's
     // --save stores the track here).
     std::function<void(engine::Engine& engine)> afterBuild;
@@ -44,6 +52,8 @@ struct Result {
     int playerId = 0;
     // Times a car was put back on its start slot, per car.
     std::array<int, 2> respawns{};
+    // The fail-safe took the car out of the race, per car.
+    std::array<bool, 2> out{};
     // Game seconds from the race start until both cars arrived (or the race was given up).
     float raceSeconds = 0.0f;
     // The results panel's texts, top to bottom; empty until the player's car arrived.
@@ -66,6 +76,15 @@ Result Play(const Options& options);
 // The texts a player reads on a panel: every shown text under node, top to bottom, buttons'
 // captions left out.
 std::vector<std::string> PanelTexts(const engine::Transform& node);
+
+// Opens a track save document in the game scene, as the save list does, and races it (the
+// size options are the document's; seed seeds the random source). A document the game
+// refuses gives an error with the loader's reason.
+Result PlaySave(const nlohmann::ordered_json& document, const Options& options);
+
+// The race of the open game scene: presses START and steps the game until both cars are
+// done (arrived or out) or options.raceSeconds have passed, then reads the results.
+void Race(engine::Engine& engine, const Options& options, Result& result);
 
 // Checks the command line's size arguments; an empty text when they are good.
 std::string CheckSize(int width, int height);

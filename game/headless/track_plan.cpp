@@ -142,6 +142,15 @@ Exit ExitOf(int piece, const Cell& origin, Heading heading) {
     return Exit{Turned(origin, shape.next, heading), ((heading + shape.turn) % 4 + 4) % 4};
 }
 
+Step Follow(int piece, const Cell& entry, Heading heading) {
+    const Shape& shape = Shapes()[static_cast<std::size_t>(piece)];
+    Step step;
+    step.placement = Placement{piece, Minus(entry, shape.entry, heading), heading};
+    step.next = Turned(step.placement.origin, shape.next, heading);
+    step.heading = ((heading + shape.turn) % 4 + 4) % 4;
+    return step;
+}
+
 std::vector<Placement> Plan(const Grid& grid, std::uint32_t seed) {
     // A search that went deep into a dead end is cheaper to start over with other dice than
     // to back out of.

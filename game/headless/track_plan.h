@@ -62,6 +62,15 @@ struct Exit {
 Cell EntryOf(int piece, const Cell& origin, Heading heading);
 Exit ExitOf(int piece, const Cell& origin, Heading heading);
 
+// A piece laid to be entered on a cell while driving along a heading: where its origin
+// stands, and the cell and heading the car leaves it into.
+struct Step {
+    Placement placement;
+    Cell next;
+    Heading heading = 0;
+};
+Step Follow(int piece, const Cell& entry, Heading heading);
+
 // A connected run from the start to the finish, or an empty list when none is found within the
 // search budget. seed varies the choice of pieces; a piece at every step is chosen among those
 // that keep a way to the finish open. The controller's origin cannot stand on column 0 or row 0

@@ -1,6 +1,7 @@
 #include "game/race/car_ai.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/camera/camera.h"
 #include "engine/core/engine.h"
@@ -31,6 +32,8 @@ constexpr float kAcceleration = 0.05f;
 constexpr float kBraking = -0.1f;
 constexpr float kCurveSlowdown = 1.6f;
 constexpr float kShortCurveSpeed = 0.1f;
+// The longest stretch of frame time steered and driven in one go: one physics step.
+constexpr float kLongestSlice = 0.02f;
 
 bool IsZeroPoint(const Vector3& v) { return v.sqrMagnitude() < 1e-10f; }
 
@@ -75,15 +78,20 @@ void CarAI::Update() {
     }
     if (isStop) return;
 
-    const Vector3 target = ChooseTargetNote(listTarget);
-    LookAtTarget(target);
-
+    // A long frame (a slow device, a hitch) is driven in slices of at most one physics step:
+    // in one long stride the car would leave a tight curve before it had turned.
     const float dt = engine::Time::deltaTime();
-    const Vector3 next = transform().position() + transform().forward() * dt * getCurSpeed();
-    if (engine::Rigidbody* body = rb.Get()) {
-        body->MovePosition(next);
-    } else {
-        transform().SetPosition(next);
+    const int slices = std::max(1, static_cast<int>(std::ceil(dt / kLongestSlice - 1e-4f)));
+    const float slice = dt / static_cast<float>(slices);
+    for (int n = 0; n < slices; ++n) {
+        const Vector3 target = ChooseTargetNote(listTarget);
+        TurnTowards(target, slice);
+        const Vector3 next = transform().position() + transform().forward() * slice * getCurSpeed();
+        if (engine::Rigidbody* body = rb.Get()) {
+            body->MovePosition(next);
+        } else {
+            transform().SetPosition(next);
+        }
     }
 
     const float spin = dt * 12.0f * speed * 200.0f;
@@ -130,12 +138,14 @@ Vector3 CarAI::ChooseTargetNote(const std::vector<Vector3>& positions) const {
     return result;
 }
 
-void CarAI::LookAtTarget(const Vector3& target) {
+void CarAI::LookAtTarget(const Vector3& target) { TurnTowards(target, engine::Time::deltaTime()); }
+
+void CarAI::TurnTowards(const Vector3& target, float seconds) {
     if (IsZeroPoint(target)) return;
     const Vector3 dir = target - transform().position();
     if (dir.sqrMagnitude() < 1e-10f) return;
     const Quaternion desired = Quaternion::LookRotation(Vector3(dir.x, dir.y - kNoseDownBias, dir.z), Vector3::up());
-    const float fraction = engine::Mathf::Clamp01(engine::Time::deltaTime() * speed * 90.0f);
+    const float fraction = engine::Mathf::Clamp01(seconds * speed * 90.0f);
     transform().SetRotation(Quaternion::Slerp(transform().rotation(), desired, fraction));
 }
 

@@ -98,6 +98,8 @@ public:
     engine::AudioSource* EngineSound() const;
 
 private:
+    // LookAtTarget over seconds of driving.
+    void TurnTowards(const engine::Vector3& target, float seconds);
     void SetEffectsPlaying(bool playing) const;
     bool HasContact(const engine::Collider* collider) const;
     bool RemoveContact(const engine::Collider* collider);

@@ -84,7 +84,7 @@ TEST_F(LanePathTest, EveryLaneRunsOnItsPiecesRoadAndEndsOnACellEdge) {
             for (const Vector3& p : curve->positions) {
                 const auto h = SurfaceHeight(mesh, p);
                 ASSERT_TRUE(h.has_value()) << p;
-                EXPECT_NEAR(*h, p.y, 2e-4f) << p;
+                EXPECT_NEAR(*h + kLaneLift, p.y, 2e-4f) << p;
             }
             // Connectors sit on the edge between two cells, a quarter cell from the middle.
             for (const Vector3& c : {curve->point0, curve->point1}) {
