@@ -23,6 +23,7 @@
 #include "game/headless/track_document.h"
 #include "game/headless/track_plan.h"
 #include "game/race/car_ai.h"
+#include "game/race/car_progress.h"
 #include "game/race/end_point.h"
 #include "game/race/start_point.h"
 #include "game/scenes/game_scene.h"
@@ -40,8 +41,6 @@ namespace {
 constexpr float kBuildFrame = 1.0f / 30.0f;
 // The race runs one physics step per frame.
 constexpr float kRaceFrame = 0.02f;
-// A car moves at most 0.6 units per second: a longer jump in one step is a respawn.
-constexpr float kRespawnJump = 0.05f;
 
 void CollectTexts(const engine::Transform& node, std::vector<std::string>& out) {
     const GameObject& object = node.gameObject();
@@ -162,26 +161,27 @@ void Race(engine::Engine& engine, const Options& options, Result& result) {
     TrackBuilder player(engine, result.error, kBuildFrame);
     result.playerId = start->playerId;
     if (!player.Press("BtnStartRace")) return;
-    std::array<Vector3, 2> last{start->GetPlayers(0)->transform().position(), start->GetPlayers(1)->transform().position()};
     const float frame = options.raceFrame > 0.0f ? options.raceFrame : kRaceFrame;
     const int steps = static_cast<int>(std::ceil(options.raceSeconds / frame));
-    for (int step = 0; step < steps; ++step) {
+    const auto arrived = [start](int i) {
+        const EndPoint* finish = EndPoint::Instance.Get();
+        if (!finish) return false;
+        for (const auto& car : finish->playerComplete) {
+            if (car.Get() == start->GetPlayers(i)) return true;
+        }
+        return false;
+    };
+    const auto done = [&](int i) { return arrived(i) || CarProgress::IsOut(start->GetPlayers(i)); };
+    for (int step = 0; step < steps && !(done(0) && done(1)); ++step) {
         engine.Step(frame);
         result.raceSeconds += frame;
-        for (int i = 0; i < 2; ++i) {
-            const Vector3 now = start->GetPlayers(i)->transform().position();
-            if (Vector3::Distance(now, last[static_cast<std::size_t>(i)]) > kRespawnJump) ++result.respawns[static_cast<std::size_t>(i)];
-            last[static_cast<std::size_t>(i)] = now;
-        }
-        const EndPoint* finish = EndPoint::Instance.Get();
-        if (finish && finish->playerComplete.size() >= 2) break;
     }
-    if (const EndPoint* finish = EndPoint::Instance.Get()) {
-        for (const auto& car : finish->playerComplete) {
-            for (int i = 0; i < 2; ++i) {
-                if (car.Get() == start->GetPlayers(i)) result.finished[static_cast<std::size_t>(i)] = true;
-            }
-        }
+    for (int i = 0; i < 2; ++i) {
+        const auto car = static_cast<std::size_t>(i);
+        result.finished[car] = arrived(i);
+        const CarProgress* progress = CarProgress::Of(start->GetPlayers(i));
+        result.out[car] = progress && progress->isOut;
+        result.respawns[car] = progress ? progress->respawns : 0;
     }
     for (int i = 0; i < 2; ++i) {
         const Vector3 at = start->GetPlayers(i)->transform().position();

@@ -16,6 +16,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/ui/text.h"
 #include "engine/audio/audio_source.h"
+#include "game/race/car_progress.h"
 #include "game/race/stack_trigger.h"
 #include "game/race/race_cars.h"
 
@@ -252,6 +253,8 @@ void CarAI::CompeleteLocation() {
 void CarAI::ObjectDestroy() {
     isStop = true;
     if (RaceCars* cars = RaceCars::Current()) cars->ReRace(*this);
+    // The fail-safe counts the falls; the third in a row without getting further is the last.
+    if (CarProgress* progress = CarProgress::Of(this)) progress->Respawned();
 }
 
 void CarAI::SetPlayerName() {

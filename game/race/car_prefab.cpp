@@ -15,6 +15,7 @@
 #include "engine/audio/clips.h"
 #include "game/race/car_ai.h"
 #include "game/race/car_materials.h"
+#include "game/race/car_progress.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -105,6 +106,7 @@ void Build(GameObject& root) {
     auto& driver = root.AddComponent<CarAI>();
     driver.canvasUI = &label;
     driver.angleAbleLooking = kLookCone;
+    root.AddComponent<CarProgress>();
 }
 
 }  // namespace

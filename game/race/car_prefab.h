@@ -5,7 +5,7 @@
 namespace race {
 
 // The race car template. Root: tag "Player", CarAI, Rigidbody, SphereCollider, the engine sound
-// (engine::AudioSource) and CarMaterials. Children in order: Wheel0, Wheel1, Effect0, Effect1,
+// (engine::AudioSource), CarMaterials and the fail-safe CarProgress. Children in order: Wheel0, Wheel1, Effect0, Effect1,
 // Front (the marker a little ahead of the nose), Label (the name label, hidden; its first child holds the text),
 // Body (painted), Cabin (not painted).
 const engine::Prefab& CarPrefab();

@@ -73,6 +73,7 @@ void EndPoint::Arrive(engine::GameObject& object) {
             if (auto* status = ui->GetComponent<PlayerCarStatus>()) {
                 status->playerFirst = car->isPlayer;
                 status->finishGap = distanceTwoPlayer;
+                status->anyArrived = true;
             }
         }
         SetEffectPlaying(true);
@@ -87,4 +88,11 @@ void EndPoint::Arrive(engine::GameObject& object) {
     if (car->isPlayer) {
         if (ControlGameUI* ui = ControlGameUI::Instance.Get()) ui->OpenCompletePanel();
     }
+}
+
+void EndPoint::CarOut(CarAI& car) {
+    ControlGameUI* ui = ControlGameUI::Instance.Get();
+    if (!ui) return;
+    if (auto* status = ui->GetComponent<PlayerCarStatus>()) (car.isPlayer ? status->playerOut : status->otherOut) = true;
+    if (car.isPlayer) ui->OpenCompletePanel();
 }

@@ -41,6 +41,9 @@ public:
 
     // A contact of object with the gate.
     void Arrive(engine::GameObject& object);
+    // The fail-safe took car out of the race (it never arrives): the results open when it is
+    // the player's car.
+    void CarOut(CarAI& car);
 
     // The finish effect's object (second child), or null.
     engine::GameObject* Effect() const;

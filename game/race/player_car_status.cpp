@@ -14,6 +14,7 @@
 namespace {
 
 constexpr float kSampleInterval = 0.2f;
+constexpr const char* kCouldNotFinish = "Could not finish";
 
 void SetText(const engine::Ref<engine::ui::Text>& ref, const std::string& value) {
     if (engine::ui::Text* text = ref.Get()) text->text = value;
@@ -79,9 +80,14 @@ void PlayerCarStatus::CompletePanel() {
     AppendText(textTotalTime, " " + codec::FormatFixed(time, 1) + "s");
 
     const std::string gap = codec::FormatFixed(ToDisplayed(finishGap), 1) + "m";
-    if (playerFirst) {
+    // A car the fail-safe took out has its line say so: the place line for the player's
+    // car, the gap line for the other one.
+    if (playerOut) {
+        SetText(text1st, kCouldNotFinish);
+        SetText(textDistanceTwoPlayer, anyArrived ? "Distance 1st: +" + gap : std::string());
+    } else if (playerFirst) {
         SetText(text1st, "1st");
-        SetText(textDistanceTwoPlayer, "Distance 2nd: -" + gap);
+        SetText(textDistanceTwoPlayer, otherOut ? std::string(kCouldNotFinish) : "Distance 2nd: -" + gap);
     } else {
         SetText(text1st, "2nd");
         SetText(textDistanceTwoPlayer, "Distance 1st: +" + gap);

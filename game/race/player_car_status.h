@@ -43,6 +43,12 @@ public:
     bool playerFirst = false;
     // Gap between the cars when the first one arrived, world units; set by the finish gate.
     float finishGap = 0.0f;
+    // A car has reached the finish; set by the finish gate.
+    bool anyArrived = false;
+    // The fail-safe took the player's car, or the other car, out of the race; set by the
+    // finish gate.
+    bool playerOut = false;
+    bool otherOut = false;
 
     float MaxSpeed() const { return maxSpeed; }
     // Only ever raises the top speed.
