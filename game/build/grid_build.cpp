@@ -8,6 +8,7 @@
 #include "game/build/gates.h"
 #include "game/build/placement.h"
 #include "game/build/room_events.h"
+#include "game/build/shared_rules.h"
 #include "game/build/track_object.h"
 #include "game/build/transparrent_object.h"
 #include "game/shell/game_manager.h"
@@ -248,7 +249,8 @@ void GridBuild::SpawnStartAndEndPoint() {
 }
 
 bool GridBuild::GatesTooClose(const Vector3& start, const Vector3& finish) {
-    const float apart = size * 1.5f;
+    // Snapped cells: fewer than kGateApartCells whole cells apart is closer than this.
+    const float apart = size * (static_cast<float>(kGateApartCells) - 0.5f);
     return std::fabs(start.y - finish.y) < high * 0.5f && std::fabs(start.x - finish.x) < apart &&
            std::fabs(start.z - finish.z) < apart;
 }

@@ -90,10 +90,9 @@ public:
     // The first cell within 0.05 of the position, in generation order; 0 when none is.
     int GetCellHasObject(const engine::Vector3& position) const;
     // A random point on the edge of side 0..3 (low x, high x, low z, high z).
-    // The finish gate stands on the start gate's cell or a cell beside it on the same level.
+    // The finish gate stands on the start gate's cell or a cell beside it on the same level
+    // (the rule shared with the game server, shared_rules.h).
     static bool GatesTooClose(const engine::Vector3& start, const engine::Vector3& finish);
-    // How often the finish gate's place is drawn again before the last draw is kept.
-    static constexpr int kGateRedraws = 64;
     engine::Vector3 RandomPoint(int value) const;
 
     engine::Transform* PlacementDisplay() const;

@@ -19,6 +19,9 @@ function checkNames(n) {
   if (typeof n.gates?.start !== 'string' || typeof n.gates?.finish !== 'string' || n.gates.start === n.gates.finish) {
     fail('gates.start and gates.finish must be two different names');
   }
+  if (!Number.isInteger(n.gates.apartCells) || n.gates.apartCells < 1 || !Number.isInteger(n.gates.redraws) || n.gates.redraws < 0) {
+    fail('gates.apartCells and gates.redraws must be whole numbers (apartCells at least 1)');
+  }
   if (!Array.isArray(n.pieces) || n.pieces.length === 0) fail('pieces must be a list');
   n.pieces.forEach((p, i) => {
     if (p.index !== i || typeof p.name !== 'string' || !Number.isInteger(p.group)) {

@@ -44,7 +44,7 @@ class RoomRules {
     const grid = this.names.grid;
     const width = rules.clampWidth(sizexz, grid);
     const levels = rules.clampLevels(sizey, grid);
-    const [start, finish] = rules.placeGates(this.rng, width, levels, grid);
+    const [start, finish] = rules.placeGates(this.rng, width, levels, grid, this.names.gates);
     return {
       code,
       sizexz: width,

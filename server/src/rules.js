@@ -68,18 +68,24 @@ function gateCell(rng, side, width, levels) {
   return { ix, iy, iz: side === 2 ? -half : half - 1 };
 }
 
-const sameCell = (a, b) => a.ix === b.ix && a.iy === b.iy && a.iz === b.iz;
+// The offline game's rule (gates in shared/names.json): on one level, fewer than `apart` cells
+// apart along both x and z, that is on or beside the other's cell.
+function gatesTooClose(a, b, apart) {
+  return a.iy === b.iy && Math.abs(a.ix - b.ix) < apart && Math.abs(a.iz - b.iz) < apart;
+}
 
-// Start and finish gate placements relative to the grid origin. Two different sides; the one
-// case where two sides can still meet in a cell (the high x / high z corner) is drawn again,
-// since a finish gate standing in the start gate leaves no track to build.
-function placeGates(rng, width, levels, grid) {
+// Start and finish gate placements relative to the grid origin. Two different sides; where two
+// sides meet at a corner the finish gate could stand on or beside the start gate, which leaves
+// no room for a track between them: it is drawn again on its side, as offline.
+function placeGates(rng, width, levels, grid, gates) {
   const a = uniformInt(rng, 0, 3);
   let b = uniformInt(rng, 0, 3);
   while (b === a) b = uniformInt(rng, 0, 3);
   const start = gateCell(rng, a, width, levels);
   let finish = gateCell(rng, b, width, levels);
-  while (sameCell(start, finish)) finish = gateCell(rng, b, width, levels);
+  for (let n = 0; n < gates.redraws && gatesTooClose(start, finish, gates.apartCells); n++) {
+    finish = gateCell(rng, b, width, levels);
+  }
   return [
     { side: a, cell: start, position: cellToUnits(start.ix, start.iy, start.iz, grid), rotationy: GATE_YAW[a] },
     { side: b, cell: finish, position: cellToUnits(finish.ix, finish.iy, finish.iz, grid), rotationy: GATE_YAW[b] },
@@ -129,6 +135,7 @@ module.exports = {
   clampWidth,
   clampLevels,
   placeGates,
+  gatesTooClose,
   placeStacks,
   stackCount,
   drawItems,

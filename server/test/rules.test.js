@@ -34,7 +34,7 @@ test('gates stand on two different edges, below the top level, never in the firs
   for (const [width, levels] of [[4, 1], [6, 2], [10, 3], [20, 3]]) {
     const half = width / 2;
     for (let n = 0; n < 2000; n++) {
-      const gates = rules.placeGates(Math.random, width, levels, grid);
+      const gates = rules.placeGates(Math.random, width, levels, grid, names.gates);
       assert.notEqual(gates[0].side, gates[1].side);
       const cells = gates.map((g) => {
         const { x, y, z } = g.position;
@@ -52,18 +52,32 @@ test('gates stand on two different edges, below the top level, never in the firs
         assert.ok(along > -half, 'not the first cell of the edge');
         return c;
       });
-      assert.ok(
-        cells[0].ix !== cells[1].ix || cells[0].iy !== cells[1].iy || cells[0].iz !== cells[1].iz,
-        'the two gates never share a cell',
-      );
+      const [s, f] = cells;
+      const apart = Math.max(Math.abs(s.ix - f.ix), Math.abs(s.iz - f.iz));
+      assert.ok(s.iy !== f.iy || apart >= 2, `finish gate on or beside the start gate: ${JSON.stringify(cells)}`);
     }
+  }
+});
+
+test('gates are too close on or beside each other on one level', () => {
+  const cell = (ix, iy, iz) => ({ ix, iy, iz });
+  const cases = [
+    [cell(1, 0, 1), cell(1, 0, 1), true],
+    [cell(1, 0, 1), cell(0, 0, 1), true],
+    [cell(1, 0, 1), cell(0, 0, 0), true],
+    [cell(1, 0, 1), cell(-1, 0, 1), false],
+    [cell(1, 0, 1), cell(1, 0, -1), false],
+    [cell(1, 0, 1), cell(1, 1, 1), false],
+  ];
+  for (const [a, b, want] of cases) {
+    assert.equal(rules.gatesTooClose(a, b, names.gates.apartCells), want, `${JSON.stringify(a)} ${JSON.stringify(b)}`);
   }
 });
 
 test('gates reach the last cell of an edge and every level below the top', () => {
   const seen = new Set();
   for (let n = 0; n < 3000; n++) {
-    for (const g of rules.placeGates(Math.random, 4, 3, grid)) {
+    for (const g of rules.placeGates(Math.random, 4, 3, grid, names.gates)) {
       if (g.side === 1) seen.add(`z${clientSnap(g.position.z, 0.1)}`);
       seen.add(`y${clientSnap(g.position.y, 0.08)}`);
     }

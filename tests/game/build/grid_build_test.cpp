@@ -1,4 +1,5 @@
 #include "game/build/grid_build.h"
+#include "game/build/shared_rules.h"
 
 #include <random>
 #include <set>
@@ -197,6 +198,22 @@ TEST_F(GridBuildTest, GatesNeverShareOrTouchACornerCell) {
         for (bool t : grid.hadObject) taken += t;
         EXPECT_EQ(taken, 2);
     }
+}
+
+// The rule the game server keeps too (server/shared/names.json): on one level, the start gate's
+// cell and the eight around it are too close; two cells away or another level is not.
+TEST(GatesTooCloseTest, OnOrBesideTheStartCellOnItsLevel) {
+    const Vector3 start{0.1f, 0.02f, 0.3f};
+    const struct {
+        Vector3 finish;
+        bool tooClose;
+    } cases[] = {
+        {{0.1f, 0.02f, 0.3f}, true},   {{0.0f, 0.02f, 0.3f}, true},  {{0.2f, 0.02f, 0.2f}, true},
+        {{0.0f, 0.02f, 0.4f}, true},   {{-0.1f, 0.02f, 0.3f}, false}, {{0.1f, 0.02f, 0.1f}, false},
+        {{0.1f, 0.10f, 0.3f}, false},  {{0.3f, 0.02f, 0.4f}, false},
+    };
+    EXPECT_EQ(kGateApartCells, 2);
+    for (const auto& c : cases) EXPECT_EQ(GridBuild::GatesTooClose(start, c.finish), c.tooClose) << c.finish;
 }
 
 TEST_F(GridBuildTest, LevelSelectionShowsHigherObjectsSeeThrough) {
