@@ -59,8 +59,33 @@ function eventNameOf(text, from) {
   return m ? m[1] : '?';
 }
 
+// Positions are most of the traffic: a plain position event on the default namespace is handed
+// straight to the socket's `onPosition`, past socket.io's dispatch, as long as no other event
+// of the connection is still on its way there (`inFlight`), so the order stays as sent.
+const POSITION_PREFIX = '2["updatePosition",';
+
+// An event on the default namespace ("2[" or "2" and an acknowledgement id, then "[").
+function defaultNamespaceEvent(text, args) {
+  for (let i = 1; i < args; i++) {
+    const c = text.charCodeAt(i);
+    if (c < 48 || c > 57) return false;
+  }
+  return args > 0;
+}
+
 function guardedParser({ maxEventBytes }) {
   class Decoder extends parser.Decoder {
+    constructor(opts) {
+      super(opts);
+      this.onPosition = null;
+      this.inFlight = 0;
+    }
+
+    // The check point has taken an event from socket.io's dispatch.
+    arrived() {
+      if (this.inFlight > 0) this.inFlight -= 1;
+    }
+
     add(obj) {
       if (typeof obj !== 'string') throw new Error('binary frames are not accepted');
       const type = obj.charCodeAt(0) - 48;
@@ -71,10 +96,19 @@ function guardedParser({ maxEventBytes }) {
       let why = null;
       if (byteLengthOver(obj, maxEventBytes)) why = `payload over ${maxEventBytes} bytes`;
       else if (nestsDeeper(obj, Math.max(0, args), MAX_NESTING)) why = `nested deeper than ${MAX_NESTING}`;
-      if (!why) return super.add(obj);
+      if (!why) return this.pass(obj, args);
       if (obj.charCodeAt(0) !== TYPE_EVENT || args < 0 || args > MAX_HEADER) throw new Error(`packet refused: ${why}`);
       // The header as sent (namespace, acknowledgement id); the arguments become the note.
-      return super.add(obj.slice(0, args) + JSON.stringify([REFUSED, why, eventNameOf(obj, args)]));
+      return this.pass(obj.slice(0, args) + JSON.stringify([REFUSED, why, eventNameOf(obj, args)]), args);
+    }
+
+    pass(text, args) {
+      if (this.onPosition && this.inFlight === 0 && text.startsWith(POSITION_PREFIX)) {
+        const data = JSON.parse(text.slice(1));
+        if (Array.isArray(data) && data.length === 2) return this.onPosition(data[1]);
+      }
+      if (text.charCodeAt(0) === TYPE_EVENT && defaultNamespaceEvent(text, args)) this.inFlight += 1;
+      return super.add(text);
     }
   }
 

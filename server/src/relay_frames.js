@@ -17,6 +17,12 @@ const unsent = new WeakMap();
 function writePosition(socket, frame) {
   const conn = socket.conn;
   if (conn.readyState !== 'open') return;
+  const transport = conn.transport;
+  // Nothing queued before it: straight to the WebSocket as an Engine.IO message ("4").
+  if (transport.writable && conn.writeBuffer.length === 0 && transport.name === 'websocket') {
+    transport.socket.send(`4${frame}`);
+    return;
+  }
   const waiting = unsent.get(conn);
   if (waiting && conn.writeBuffer.includes(waiting)) {
     waiting.data = frame;

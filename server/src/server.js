@@ -317,6 +317,7 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
     });
 
     function check([event, ...rest]) {
+      decoder.arrived();
       if (event === REFUSED) return dropped(rest[1], rest[0]);
       if (typeof event !== 'string' || !names.toServer.has(event)) return dropped(event, 'unknown event');
       const kind = kindOf(event);
@@ -324,16 +325,36 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
         limits.flushHeld();
         if (!limits.take(kind)) return dropped(event, `over the ${kind} event budget`);
       }
-      const { value, error } = readPayload(event, typeof rest[0] === 'function' ? undefined : rest[0]);
+      const payload = typeof rest[0] === 'function' ? undefined : rest[0];
+      if (kind === 'position') return takePosition(payload);
+      const { value, error } = readPayload(event, payload);
       if (error) return dropped(event, error);
-      if (kind === 'position') return limits.offerPosition(value);
       if (event === 'activeControl' || event === 'disableControl') return relaySoon(event, value);
       enqueue(event, () => handlers[event](value));
     }
 
+    function takePosition(payload) {
+      const { value, error } = readPayload('updatePosition', payload);
+      if (error) return dropped('updatePosition', error);
+      limits.offerPosition(value);
+    }
+
+    // Plain position frames come straight from the parser (see frame_guard).
+    const decoder = socket.client.decoder;
+    decoder.onPosition = (payload) => {
+      try {
+        takePosition(payload);
+      } catch (err) {
+        failed('updatePosition', err);
+      }
+    };
+
     // The frame checks close the connection on a packet that is not an event (see frame_guard).
     socket.on('error', (err) => dropLines.line(`closed ${id}: ${shown(err.message)}`, ownLines));
-    socket.on('disconnect', () => enqueue('disconnect', () => leave('dropped from')));
+    socket.on('disconnect', () => {
+      decoder.onPosition = null;
+      enqueue('disconnect', () => leave('dropped from'));
+    });
     socket.emit('register', { id });
   }
 

@@ -156,18 +156,22 @@ test('hostile clients beside an honest room', async (t) => {
     const { a, b } = await roomInGame(url);
     players.push(a, b);
     const held = { name: piece(0), position: zero, rotation: zero, userid: a.id };
+    const began = Date.now();
     for (let k = 0; k < 600; k++) a.emit('activeControl', held);
     await waitForLog(log, `dropped "activeControl" from ${a.id}: over the turn event budget`);
     for (let k = 0; k < 300; k++) a.emit('sendMessage', { from: '', text: `spam ${k}` });
     // Positions have a budget of their own: this one passes, after everything sent before it.
     a.emit('updatePosition', playerRecord(0, 0.08, 0, 45));
     assert.equal((await b.next('updatePosition')).rotationy, 45);
-    const held2 = b.all('otherActiveControl').length;
-    assert.ok(held2 >= 200 && held2 < 300, `${held2} of 600 turn events passed`);
-    assert.ok(b.all('messageSync').length <= 6, `${b.all('messageSync').length} of 300 chat lines passed`);
-    // Some 700 events dropped, yet the lines about them stay within the socket's budget.
+    // What each budget lets through: its burst and its rate over the time the flood took.
+    const seconds = (Date.now() - began) / 1000 + 0.1;
+    const turns = b.all('otherActiveControl').length;
+    assert.ok(turns >= 200 && turns <= 200 + 100 * seconds, `${turns} of 600 turn events passed in ${seconds} s`);
+    const chats = b.all('messageSync').length;
+    assert.ok(chats <= 5 + 2 * seconds, `${chats} of 300 chat lines passed in ${seconds} s`);
+    // Hundreds of events dropped, yet the lines about them stay within the socket's budget.
     const lines = linesWith(`from ${a.id}: over the`);
-    assert.ok(lines >= 1 && lines <= 15, `${lines} drop lines`);
+    assert.ok(lines >= 1 && lines <= 10 + 5 * seconds, `${lines} drop lines in ${seconds} s`);
   });
 
   await t.test('guessing from one address and from many is slowed down', async () => {
@@ -190,6 +194,7 @@ test('hostile clients beside an honest room', async (t) => {
     await assert.rejects(connect({ localAddress: '127.0.0.30' }));
     await waitForLog(log, 'too many connections from this address');
     const before = linesWith('connection refused');
+    const began = Date.now();
     const poll = () =>
       new Promise((resolve, reject) => {
         http
@@ -202,7 +207,8 @@ test('hostile clients beside an honest room', async (t) => {
     const codes = await Promise.all(Array.from({ length: 200 }, poll));
     assert.ok(codes.every((c) => c === 400), JSON.stringify([...new Set(codes)]));
     const lines = linesWith('connection refused') - before;
-    assert.ok(lines >= 1 && lines <= 15, `${lines} lines for 200 refused handshakes`);
+    const seconds = (Date.now() - began) / 1000 + 0.1;
+    assert.ok(lines >= 1 && lines <= 10 + 5 * seconds, `${lines} lines for 200 refused handshakes in ${seconds} s`);
     mine.forEach((p) => p.close());
     // Once they are gone, the address may connect again.
     await Promise.all(mine.map(closed));

@@ -38,7 +38,7 @@ const guesses = (n) => Array.from({ length: n }, (_, i) => `ZZZZ${'ABCDEFGHJK'[i
 
 test('guesses from one address slow that address down, never lock its neighbours out', async (t) => {
   const maxSeconds = 0.6;
-  const { server, url } = await startServer({ joinFreeFails: 2, joinDelayMs: 100, joinDelayMaxSeconds: maxSeconds, joinFailCeiling: 1000 });
+  const { server, url } = await startServer({ joinFreeFails: 2, joinDelayMs: 400, joinDelayMaxSeconds: maxSeconds, joinFailCeiling: 1000 });
   t.after(() => server.close());
   const players = [];
   t.after(() => players.forEach((p) => p.close()));
