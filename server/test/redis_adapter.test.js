@@ -188,7 +188,11 @@ test('two server processes share rooms through Redis', { timeout: 60000 }, async
       b.emit('isReady');
     }
     await Promise.all(rooms.flatMap(({ a, b }) => [a.next('startRace'), b.next('startRace')]));
-    for (const { a } of rooms) assert.deepEqual(a.all('stackReady').map((s) => s.stack).sort(), [1, 2]);
+    // The count from the other process comes through Redis and may arrive after startRace.
+    for (const { a } of rooms) {
+      const counts = [(await a.next('stackReady')).stack, (await a.next('stackReady')).stack];
+      assert.deepEqual(counts.sort(), [1, 2]);
+    }
   });
 
   await t.test('failed joins are counted per address across processes', async () => {
