@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/cloud_shots.h"
 #include "engine/camera/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -175,7 +176,7 @@ void BuildLookSign(Camera& camera) {
 
 // Renders the real menu scene at one screen size into a PNG file, with the car colour panel
 // open when asked; false when it cannot be written.
-bool WriteMenuShot(const std::string& path, int width, int height, bool colourPanel) {
+bool WriteMenuShot(const std::string& path, int width, int height, bool colourPanel, bool cloudPanel = false) {
     engine::Engine engine({.headless = false, .screenWidth = width, .screenHeight = height});
     engine.Module<engine::Renderer>();
     auto& interface = engine.Module<ui_draw::UiRenderer>();
@@ -195,6 +196,7 @@ bool WriteMenuShot(const std::string& path, int width, int height, bool colourPa
         engine::GameObject* button = engine::GameObject::Find("ColorButton");
         if (auto* press = button ? button->GetComponent<ui::Button>() : nullptr) press->Press();
     }
+    if (cloudPanel) cloud_shots::ShowSignedInWithCloudPanel();
     engine.StepFrames(2, 0.02f);
     return engine::png::Write(path, *target->ReadPixelsRGB24());
 }
@@ -241,6 +243,15 @@ int WriteAll(const std::string& folder) {
           std::tuple{"menu_colour_540x960.png", 540, 960, true}}) {
         const std::string path = (std::filesystem::path(folder) / file).string();
         if (!WriteMenuShot(path, width, height, colourPanel)) {
+            std::cerr << "gridracer: cannot write " << path << "\n";
+            return 1;
+        }
+        std::cout << path << "\n";
+    }
+    // The signed-in account corner with the cloud save panel open.
+    for (const auto& [file, width, height] : {std::tuple{"menu_cloud_540x960.png", 540, 960}, std::tuple{"menu_cloud_1280x720.png", 1280, 720}}) {
+        const std::string path = (std::filesystem::path(folder) / file).string();
+        if (!WriteMenuShot(path, width, height, false, true)) {
             std::cerr << "gridracer: cannot write " << path << "\n";
             return 1;
         }

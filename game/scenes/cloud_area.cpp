@@ -67,15 +67,15 @@ void Build(GameObject& signInArea, GameObject& canvas, ScrollContentSave& saves)
         auto& strip = Panel(account, palette::kCard, 34.0f);
         strip.raycastTarget = false;
     }
-    auto& picture = Panel(Placed(account, "UserPicture", {{0.0f, 0.5f}, {0.0f, 0.5f}, {12.0f, 0.0f}, {84.0f, 84.0f}}), Color::white(), 42.0f);
+    auto& picture = Panel(Placed(account, "UserPicture", {{0.0f, 0.5f}, {0.0f, 0.5f}, {12.0f, 0.0f}, {80.0f, 80.0f}}), Color::white(), 40.0f);
     picture.raycastTarget = false;
     auth.imageUser = &picture;
-    auth.textUserName = &Label(Placed(account, "UserName", {{0.0f, 0.5f}, {0.0f, 0.5f}, {104.0f, 0.0f}, {130.0f, 90.0f}}), "Text", "", 32,
+    auth.textUserName = &Label(Placed(account, "UserName", {{0.0f, 0.5f}, {0.0f, 0.5f}, {100.0f, 0.0f}, {118.0f, 90.0f}}), "Text", "", 30,
                                palette::kInk, ui::TextAnchor::MiddleLeft, true);
-    ui::Button& open = RoundButton(account, "BtnCloud", {{1.0f, 0.5f}, {1.0f, 0.5f}, {-128.0f, 0.0f}, {100.0f, 80.0f}}, palette::kAccent,
-                                  "Cloud", 28);
-    auth.btnLogOut = &RoundButton(account, "BtnLogOut", {{1.0f, 0.5f}, {1.0f, 0.5f}, {-12.0f, 0.0f}, {108.0f, 80.0f}}, palette::kCancel,
-                                 "Log out", 28, palette::kInk);
+    ui::Button& open = RoundButton(account, "BtnCloud", {{1.0f, 0.5f}, {1.0f, 0.5f}, {-138.0f, 0.0f}, {96.0f, 80.0f}}, palette::kAccent,
+                                   "Cloud", 26);
+    auth.btnLogOut = &RoundButton(account, "BtnLogOut", {{1.0f, 0.5f}, {1.0f, 0.5f}, {-12.0f, 0.0f}, {118.0f, 80.0f}}, palette::kCancel,
+                                  "Log out", 26, palette::kInk);
     auth.btnLogOut->gameObject().SetActive(false);
 
     // A build without a cloud project says so instead.
