@@ -12,6 +12,7 @@
 #include "app/cloud_command.h"
 #include "app/record_commands.h"
 #include "app/screenshots.h"
+#include "app/share_command.h"
 #include "app/track_command.h"
 #include "engine/core/engine.h"
 #include "engine/audio/audio_system.h"
@@ -39,6 +40,10 @@ constexpr const char* kUsage =
     "       gridracer --headless --track FILE [--id ID]\n"
     "                                       race a track save document (one document, or a stored collection\n"
     "                                       of saves and the id of one) and print the results panel\n"
+    "       gridracer --share-code FILE [--id ID]\n"
+    "                                       print the share code of a track save (FILE as for --track)\n"
+    "       gridracer --headless --code CODE\n"
+    "                                       race the track of a share code and print the results panel\n"
     "       gridracer --headless [--frames N] [--frame-time SECONDS]\n"
     "                                       run the game from its first scene without a window\n"
     "       gridracer --screenshots DIR     render the menu, the game scene (building, racing, results), the race\n"
@@ -109,6 +114,8 @@ int main(int argc, char** argv) {
     record_commands::Request records;
     // A track save to race instead of building one, and the save's id in a collection.
     std::string trackFile, trackId;
+    // A track save whose share code to print; a share code to race.
+    std::string shareFile, code;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--headless") {
@@ -132,6 +139,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--track" || arg == "--id") {
             if (i + 1 >= argc) return BadArguments(arg + (arg == "--track" ? " needs a file" : " needs a save id"));
             (arg == "--track" ? trackFile : trackId) = argv[++i];
+        } else if (arg == "--share-code" || arg == "--code") {
+            if (i + 1 >= argc) return BadArguments(arg + (arg == "--code" ? " needs a share code" : " needs a file"));
+            (arg == "--code" ? code : shareFile) = argv[++i];
         } else if (arg == "--save") {
             save = true;
         } else if (arg == "--record") {
@@ -162,8 +172,10 @@ int main(int argc, char** argv) {
     if (records.list) return record_commands::ListRecords();
     if (records.replayId) return record_commands::Replay(*records.replayId);
     if (records.record) return record_commands::PlayAndRecord(game);
+    if (!shareFile.empty()) return share_command::PrintCode(shareFile, trackId);
+    if (!code.empty()) return headless ? share_command::RaceCode(code) : BadArguments("--code goes with --headless");
     if ((!trackFile.empty() || !trackId.empty()) && !headless) return BadArguments("--track goes with --headless");
-    if (!trackId.empty() && trackFile.empty()) return BadArguments("--id goes with --track");
+    if (!trackId.empty() && trackFile.empty()) return BadArguments("--id goes with --track or --share-code");
     if (!trackFile.empty()) return track_command::RaceTrackFile(trackFile, trackId);
     if (headless && !framesOnly) return PlayHeadlessGame(game, save);
 

@@ -26,34 +26,50 @@ bool IsDocument(const ordered_json& value) { return value.is_object() && value.c
 
 }  // namespace
 
-int RaceTrackFile(const std::string& path, const std::string& id) {
+std::optional<ordered_json> ReadSaveFile(const std::string& path, const std::string& id, std::string& error) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return Refuse("cannot read " + path);
+    if (!in) {
+        error = "cannot read " + path;
+        return std::nullopt;
+    }
     std::ostringstream text;
     text << in.rdbuf();
     std::optional<ordered_json> top = save_collection::Parse(text.str());
-    if (!top) return Refuse(path + " holds no JSON object");
+    if (!top) {
+        error = path + " holds no JSON object";
+        return std::nullopt;
+    }
     // A settings file: the collection is the text stored under "saveTrack".
     if (const auto stored = top->find("saveTrack"); stored != top->end() && stored->is_object() && stored->contains("string")) {
         const ordered_json& value = (*stored)["string"];
         std::optional<ordered_json> collection = value.is_string() ? save_collection::Parse(value.get<std::string>()) : std::nullopt;
-        if (!collection) return Refuse(path + ": the stored saves are not a JSON object");
+        if (!collection) {
+            error = path + ": the stored saves are not a JSON object";
+            return std::nullopt;
+        }
         top = std::move(collection);
     }
 
-    ordered_json document;
-    if (IsDocument(*top)) {
-        document = *top;
-    } else if (!id.empty()) {
+    if (IsDocument(*top)) return top;
+    if (!id.empty()) {
         const auto member = top->find(id);
-        if (member == top->end()) return Refuse(path + " holds no save " + id);
-        document = *member;
+        if (member != top->end()) return *member;
+        error = path + " holds no save " + id;
     } else if (top->size() == 1) {
-        document = top->begin().value();
+        return top->begin().value();
     } else {
-        return Refuse(path + " holds " + std::to_string(top->size()) + " saves: choose one with --id");
+        error = path + " holds " + std::to_string(top->size()) + " saves: choose one with --id";
     }
+    return std::nullopt;
+}
 
+int RaceTrackFile(const std::string& path, const std::string& id) {
+    std::string error;
+    const std::optional<ordered_json> document = ReadSaveFile(path, id, error);
+    return document ? RaceDocument(*document) : Refuse(error);
+}
+
+int RaceDocument(const ordered_json& document) {
     engine::Log::SetQuiet(true);
     headless_game::Options options;
     const headless_game::Result result = headless_game::PlaySave(document, options);
