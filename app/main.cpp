@@ -7,10 +7,12 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app_start.h"
 #include "app/cloud_command.h"
 #include "app/record_commands.h"
+#include "app/online_command.h"
 #include "app/screenshots.h"
 #include "app/share_command.h"
 #include "app/track_command.h"
@@ -46,6 +48,12 @@ constexpr const char* kUsage =
     "                                       race the track of a share code and print the results panel\n"
     "       gridracer --headless [--frames N] [--frame-time SECONDS]\n"
     "                                       run the game from its first scene without a window\n"
+    "       gridracer --headless --online create [--server URL] [--width W --height H]\n"
+    "       gridracer --headless --online join CODE [--server URL]\n"
+    "                                       one player of an online room through the game server (default\n"
+    "                                       ws://127.0.0.1:3000/socket.io/): prints room CODE (create), plays its\n"
+    "                                       turns, races, prints one piece NAME COLUMN ROW LEVEL YAW line per placed\n"
+    "                                       piece and the results panel\n"
     "       gridracer --screenshots DIR     render the menu, the game scene (building, racing, results), the race\n"
     "                                       records and a replay, and the look-test scene and interface\n"
     "                                       offscreen into PNG files\n"
@@ -158,6 +166,9 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc) return BadArguments("--cloud needs sign-in-guest, upload, download, status or sign-out");
             const int status = cloud_command::Run(argv[++i]);
             return status == 2 ? BadArguments("unknown --cloud action") : status;
+        } else if (arg == "--online") {
+            if (!headless) return BadArguments("--online goes after --headless");
+            return online_command::Main(std::vector<std::string>(argv + i + 1, argv + argc));
         } else if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
             return 0;

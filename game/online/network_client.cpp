@@ -22,6 +22,7 @@
 #include "game/online/wire_records.h"
 #include "game/race/control_game_ui.h"
 #include "game/race/start_point.h"
+#include "game/shell/game_manager.h"
 #include "game/shell/game_utils.h"
 #include "net/socketio/socketio_client.h"
 
@@ -238,6 +239,7 @@ void NetworkClient::Handle(const std::string& event, const nlohmann::ordered_jso
         const auto y = wire::Integer(payload, "sizey");
         if (!code || !x || !y) return;
         roomOnConnection_ = true;
+        roomCode = *code;
         if (PanelRoom* panel = PanelRoom::instance.Get()) panel->OnSetCodeRoom(*code, *x, *y);
     } else if (event == "joinGame") {
         const auto x = wire::Number(payload, "sizexz");
@@ -246,11 +248,20 @@ void NetworkClient::Handle(const std::string& event, const nlohmann::ordered_jso
         sizeGrid = engine::Vector2(*x, *y);
         inRoom_ = true;
         roomOnConnection_ = true;
+        carsPlaced_ = false;
+        heldBack_.clear();
         Log::Line(*x, "x", *y);
+        // The room's size is the game's size from here on (the results count its stacks from
+        // it); only in memory: the player's own choice stays stored.
+        if (GameManager* app = GameManager::Instance.Get()) {
+            app->SetCurrentXZ(static_cast<int>(*x));
+            app->SetCurrentY(static_cast<int>(*y));
+        }
         if (PanelRoom* panel = PanelRoom::instance.Get()) panel->OnJoinedRoom();
     } else if (event == "joinRefused") {
         const auto reason = wire::Text(payload, "reason");
         if (!reason) return;
+        joinRefusal = *reason;
         if (PanelRoom* panel = PanelRoom::instance.Get()) panel->OnJoinRefused(*reason);
     } else if (event == "startGame") {
         const auto isplayer = wire::Number(payload, "isplayer");
@@ -259,7 +270,14 @@ void NetworkClient::Handle(const std::string& event, const nlohmann::ordered_jso
         if (!isplayer || !color0 || !color1) return;
         Log::Info(*color0);
         const float clamped = *isplayer < 0.0f ? 0.0f : (*isplayer > 1.0f ? 1.0f : *isplayer);
-        if (StartPoint* start = StartPoint::Instance.Get()) start->SetCarOnline(static_cast<int>(clamped), {*color0, *color1});
+        StartPoint* start = StartPoint::Instance.Get();
+        if (!start) return;
+        start->SetCarOnline(static_cast<int>(clamped), {*color0, *color1});
+        carsPlaced_ = true;
+        for (auto& held : heldBack_) {
+            if (GameObject* object = held.Get()) object->SetActive(true);
+        }
+        heldBack_.clear();
     } else if (event == "updatePosition") {
         const auto position = wire::Vector(payload, "position");
         const auto yaw = wire::Number(payload, "rotationy");
@@ -317,6 +335,14 @@ void NetworkClient::Handle(const std::string& event, const nlohmann::ordered_jso
         const ServerObjectData* entry = Lookup(*this, *name);
         if (!entry || !entry->Prefab) return;
         GameObject& placed = grid->SpawnStartAndEndPointOnline(*entry->Prefab, *position, Yaw(*yaw));
+        // The start gate's connectors must be the first on the path: they come with the cars
+        // ("startGame"). Anything else the room places before that waits switched off, so its
+        // start step (the finish gate registers its connectors there) runs after them, even
+        // when the events arrive in different frames.
+        if (!carsPlaced_ && *name != catalogue::StartGatePrefab().name) {
+            placed.SetActive(false);
+            heldBack_.emplace_back(&placed);
+        }
         auto& identity = placed.AddComponent<NetworkIdentity>();
         identity.SetControllerID(*id);
         identity.SetSocketReference(this);

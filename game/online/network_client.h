@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -58,6 +59,10 @@ public:
     const engine::Prefab* stackObject = nullptr;
     // The server address (ws://host:port/socket.io/).
     std::string serverAddress = kDefaultServerAddress;
+    // The code of the room this client created ("sendRoomCode"); empty before.
+    std::string roomCode;
+    // The reason of the last refused join ("unknown", "full", "slowDown"); empty before.
+    std::string joinRefusal;
     // Connect when the client starts.
     bool autoConnect = true;
     // Load the menu scene when the client starts (the room panel's reload).
@@ -111,6 +116,10 @@ private:
     bool roomOnConnection_ = false;
     bool everConnected_ = false;
     bool unreachable_ = false;
+    // The cars of the current game scene are placed; objects the room placed before them wait
+    // switched off until then.
+    bool carsPlaced_ = false;
+    std::vector<engine::Ref<engine::GameObject>> heldBack_;
     // The dropped connection is replaced at the end of the frame's handlers.
     bool replaceSocket_ = false;
 };

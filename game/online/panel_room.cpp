@@ -127,6 +127,7 @@ void PanelRoom::OnSetCodeRoom(const std::string& value, int sizexz, int sizey) {
 
 void PanelRoom::OnRegistered() {
     if (engine::ui::Image* image = background.Get()) image->SetEnabled(true);
+    if (btnCancel) btnCancel->SetActive(false);
     SetStatus("");
     ActivePanel(0);
 }

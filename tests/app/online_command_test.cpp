@@ -1,0 +1,125 @@
+// gridracer --headless --online create|join: two players without windows through the real
+// game server, each its own gridracer process.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/game/online/room_fixture.h"
+#include "tests/support/temp_data_folder.h"
+
+namespace {
+
+// A gridracer process with its own user data folder whose output is read line by line.
+class Gridracer {
+public:
+    Gridracer(const std::string& arguments, const std::string& dataDir) {
+        const std::string command = "GRIDRACER_DATA_DIR='" + dataDir + "' '" GRIDRACER_BINARY "' " + arguments + " 2>&1";
+        pipe_ = popen(command.c_str(), "r");
+    }
+    ~Gridracer() {
+        if (pipe_) pclose(pipe_);
+    }
+
+    // The next line, without its newline; false at the end of the output.
+    bool Line(std::string& out) {
+        if (!pipe_) return false;
+        char buffer[1024];
+        if (!fgets(buffer, sizeof buffer, pipe_)) return false;
+        out = buffer;
+        if (!out.empty() && out.back() == '\n') out.pop_back();
+        return true;
+    }
+    // The rest of the output, and the exit code.
+    int Finish(std::vector<std::string>& lines) {
+        std::string line;
+        while (Line(line)) lines.push_back(line);
+        const int status = pclose(pipe_);
+        pipe_ = nullptr;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    FILE* pipe_ = nullptr;
+};
+
+std::vector<std::string> Pieces(const std::vector<std::string>& lines) {
+    std::vector<std::string> pieces;
+    for (const std::string& line : lines) {
+        if (line.rfind("piece ", 0) == 0) pieces.push_back(line);
+    }
+    return pieces;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& text) {
+    for (const std::string& line : lines) {
+        if (line == text) return true;
+    }
+    return false;
+}
+
+TEST(OnlineCommand, TwoPlayersBuildOneTrackInTurnsAndRaceIt) {
+    RoomServer server;
+    ASSERT_GT(server.port(), 0);
+    TempDataFolder first("online-create");
+    TempDataFolder second("online-join");
+    Gridracer creator("--headless --online create --width 6 --height 1 --server " + server.Address(), first.path());
+    std::string roomLine;
+    ASSERT_TRUE(creator.Line(roomLine));
+    std::smatch code;
+    ASSERT_TRUE(std::regex_match(roomLine, code, std::regex("room ([A-Z0-9]{6})"))) << roomLine;
+    Gridracer joiner("--headless --online join " + code[1].str() + " --server " + server.Address(), second.path());
+    std::vector<std::string> joined, created;
+    ASSERT_EQ(joiner.Finish(joined), 0) << testing::PrintToString(joined);
+    ASSERT_EQ(creator.Finish(created), 0) << testing::PrintToString(created);
+
+    // One track: the same pieces in the same placing order on both screens.
+    const std::vector<std::string> pieces = Pieces(created);
+    ASSERT_FALSE(pieces.empty());
+    EXPECT_EQ(Pieces(joined), pieces);
+    const std::regex piece("piece [A-Za-z]+ [0-5] [0-5] 0 (0|90|180|270)");
+    for (const std::string& line : pieces) EXPECT_TRUE(std::regex_match(line, piece)) << line;
+    // The pieces come before the results; one car won on both screens.
+    EXPECT_EQ(created.back().rfind("Distance", 0), 0u);
+    EXPECT_EQ(Has(created, "1st"), Has(joined, "2nd"));
+    EXPECT_EQ(Has(created, "2nd"), Has(joined, "1st"));
+    EXPECT_NE(Has(created, "1st"), Has(created, "2nd"));
+}
+
+TEST(OnlineCommand, RefusalsAndTroubleEndWithAMessage) {
+    RoomServer server;
+    ASSERT_GT(server.port(), 0);
+    RoomServer stopped;
+    const std::string nowhere = stopped.Address();
+    stopped.Kill();
+    TempDataFolder folder("online-trouble");
+    struct Case {
+        std::string arguments;
+        int code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--headless --online join ZZZZZZ --server " + server.Address(), 1, "gridracer: No room with this code"},
+        {"--headless --online join ZZZZZZ --server " + nowhere, 1, "gridracer: Cannot reach the game server at " + nowhere},
+        {"--headless --online", 2, "gridracer: --online needs create or join"},
+        {"--headless --online join", 2, "gridracer: join needs a room code"},
+        {"--headless --online create --width 5", 2, "gridracer: width must be an even number from 4 to 20"},
+        {"--headless --online create --server http://x", 2, "gridracer: --server needs a ws:// or wss:// address"},
+        {"--online create", 2, "gridracer: --online goes after --headless"},
+    };
+    for (const Case& c : cases) {
+        Gridracer run(c.arguments, folder.path());
+        std::vector<std::string> lines;
+        EXPECT_EQ(run.Finish(lines), c.code) << c.arguments;
+        ASSERT_FALSE(lines.empty()) << c.arguments;
+        EXPECT_EQ(lines.front(), c.message) << c.arguments;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// The game in an online room against the real game server, with a scripted other player.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene_manager.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "game/build/inventory_game.h"
+#include "game/online/network_client.h"
+#include "game/online/online_control.h"
+#include "game/online/other_control.h"
+#include "game/online/panel_room.h"
+#include "tests/game/online/room_fixture.h"
+
+using engine::GameObject;
+using engine::Vector3;
+using Project::Game::OnlineControl;
+using Project::Game::OtherControl;
+using Project::Game::PanelRoom;
+using Project::Networking::NetworkClient;
+
+namespace {
+
+class RoomFlowTest : public RoomTest {};
+
+// The other player's piece in hand appears, glides after the positions they send without a
+// jump, turns, and goes when they let it go.
+TEST_F(RoomFlowTest, TheOtherPlayersPieceInHandFollowsTheirPositions) {
+    JoinAsSecond();
+    OtherControl& view = *OtherControl::instance.Get();
+    other_->client().Emit("activeControl", {{"name", "Straight"}, {"position", {{"x", 0}, {"y", 0}, {"z", 0}}},
+                                            {"rotation", {{"x", 0}, {"y", 0}, {"z", 0}}}, {"userid", ""}});
+    ASSERT_TRUE(Until([&] { return view.isActive; }));
+    ASSERT_EQ(view.PreviewHolder()->childCount(), 1u);
+    EXPECT_EQ(view.PreviewHolder()->GetChild(0)->gameObject().name(), "Straight");
+
+    const Vector3 from = view.transform().position();
+    const Vector3 target = from + Vector3(0.2f, 0.0f, 0.0f);
+    const auto sent = std::chrono::steady_clock::now();
+    other_->client().Emit("updatePosition", {{"id", ""}, {"username", ""}, {"position", {{"x", target.x}, {"y", target.y}, {"z", target.z}}},
+                                             {"rotationy", 90}, {"ismove", 0}, {"hp", 0}});
+    ASSERT_TRUE(Until([&] { return Vector3::Distance(view.newpos(), target) < 1e-6f; }));
+    const double latencyMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count();
+    RecordProperty("move_to_preview_ms", std::to_string(latencyMs));
+    // Gliding at 0.5 units a second: never more than one frame's step at a time.
+    Vector3 last = view.transform().position();
+    int frames = 0;
+    while (Vector3::Distance(view.transform().position(), target) > 1e-6f && frames < 200) {
+        Frames();
+        const float step = Vector3::Distance(view.transform().position(), last);
+        EXPECT_LE(step, 0.5f * kFrame + 1e-5f) << "a jump of " << step;
+        last = view.transform().position();
+        ++frames;
+    }
+    EXPECT_GT(frames, 10);
+    EXPECT_LT(Vector3::Distance(view.transform().position(), target), 1e-6f);
+    Frames(60);
+    EXPECT_NEAR(view.transform().localEulerAngles().y, 90.0f, 0.5f);
+
+    other_->client().Emit("disableControl");
+    ASSERT_TRUE(Until([&] { return !view.isActive; }));
+    Frames();
+    EXPECT_EQ(view.PreviewHolder()->childCount(), 0u);
+}
+
+// Every piece placed in the room arrives on the grid and takes its cells.
+TEST_F(RoomFlowTest, APiecePlacedByTheOtherPlayerTakesItsCellsHere) {
+    JoinAsSecond();
+    GridBuild& grid = *GridBuild::Instance.Get();
+    const std::size_t before = grid.PlacedObjects()->childCount();
+    const Vector3 cell = grid.GetNearestPointOnGrid(grid.transform().position() + Vector3(0.1f, 0.0f, 0.1f));
+    ASSERT_FALSE(grid.CheckHadObject(cell));
+    other_->client().Emit("spawnObject", {{"name", "Straight"}, {"position", {{"x", cell.x}, {"y", cell.y}, {"z", cell.z}}},
+                                          {"rotation", {{"x", 0}, {"y", 0}, {"z", 0}}}, {"userid", ""}});
+    ASSERT_TRUE(Until([&] { return grid.PlacedObjects()->childCount() == before + 1; }));
+    EXPECT_TRUE(grid.CheckHadObject(cell));
+    EXPECT_EQ(NetworkClient::instance->serverObjects.size(), 3u);  // the two gates and the piece
+}
+
+// The turn passes to the game when the other player's countdown runs out; the game's own
+// countdown then passes it back, and the supply is closed again.
+class ShortTurnTest : public RoomTest {
+protected:
+    ShortTurnTest() : RoomTest({{"turnSeconds", 1.0}, {"turnGraceMs", 100}}) {}
+};
+
+TEST_F(ShortTurnTest, TheCountdownPassesTheTurn) {
+    JoinAsSecond();
+    OnlineControl& control = *OnlineControl::instance.Get();
+    EXPECT_FALSE(control.activeCd());
+    EXPECT_FALSE(Part<engine::ui::Button>("ItemSlot0").IsInteractable());
+    ASSERT_TRUE(Until([&] { return control.activeCd(); })) << "the server did not pass the turn";
+    EXPECT_TRUE(Part<engine::ui::Button>("ItemSlot0").IsInteractable());
+    EXPECT_EQ(Part<engine::ui::Text>("TimeText").text, "1s");
+    const int turnsBefore = other_->Count("isActiveControl");
+    ASSERT_TRUE(Until([&] { return !control.activeCd(); }));
+    EXPECT_FALSE(Part<engine::ui::Button>("ItemSlot0").IsInteractable());
+    ASSERT_TRUE(Until([&] { return other_->Count("isActiveControl") > turnsBefore; })) << "the turn did not go back";
+}
+
+// Re-rolls during the game's own turn: the room answers with a new offer and the cost.
+TEST_F(ShortTurnTest, ReRollsCostOneEach) {
+    JoinAsSecond();
+    OnlineControl& control = *OnlineControl::instance.Get();
+    ASSERT_TRUE(Until([&] { return control.activeCd(); }));
+    InventoryGame& supply = *InventoryGame::Instance.Get();
+    ASSERT_EQ(supply.GetRandomLength(), 10);
+    Tap("BtnRandom");
+    ASSERT_TRUE(Until([&] { return supply.GetRandomLength() == 9; }, 3));
+    Tap("BtnRandom");
+    ASSERT_TRUE(Until([&] { return supply.GetRandomLength() == 8; }, 3));
+    EXPECT_EQ(Named("BtnRandom").GetComponentInChildren<engine::ui::Text>()->text, "8/10");
+}
+
+// Chat both ways: the player's own line comes back from "You", the other's under their name;
+// tags are shown as typed.
+TEST_F(RoomFlowTest, ChatLinesGoBothWays) {
+    JoinAsSecond();
+    Tap("ChatField");
+    auto& field = Part<engine::ui::InputField>("ChatField");
+    field.TypeText("hi <b>there</b>");
+    field.DeactivateInputField();
+    Tap("BtnSend");
+    EXPECT_EQ(field.text(), "");
+    ASSERT_TRUE(Until([&] { return other_->Count("messageSync") > 0; }));
+    EXPECT_EQ(other_->Last("messageSync").value("from", ""), "Player 2");
+    EXPECT_EQ(other_->Last("messageSync").value("text", ""), "hi <b>there</b>");
+    other_->client().Emit("sendMessage", {{"from", ""}, {"text", "hello"}});
+    GameObject& content = Named("ContentChat");
+    ASSERT_TRUE(Until([&] { return content.transform().childCount() == 4u; }));
+    // Newest first, each under a spacer.
+    auto texts = content.transform().GetChild(1)->gameObject().GetComponentsInChildren<engine::ui::Text>();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0]->text, "Player 1:");
+    EXPECT_EQ(texts[1]->text, "hello");
+    auto own = content.transform().GetChild(3)->gameObject().GetComponentsInChildren<engine::ui::Text>();
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_EQ(own[0]->text, "You:");
+    EXPECT_EQ(own[1]->text, "hi <b>there</b>");
+    EXPECT_FALSE(own[1]->richText);
+}
+
+// Ready twice: ready, then not ready; the markers follow the room's count.
+TEST_F(RoomFlowTest, ReadyTogglesAndTheMarkersFollowTheRoom) {
+    JoinAsSecond();
+    GameObject& markers = Named("StackReady");
+    Tap("ToggleReady");
+    ASSERT_TRUE(Until([&] { return markers.transform().GetChild(0)->gameObject().activeSelf() && other_->Count("stackReady") == 1; }));
+    EXPECT_EQ(other_->Last("stackReady").value("stack", -1), 1);
+    EXPECT_FALSE(markers.transform().GetChild(1)->gameObject().activeSelf());
+    Tap("ToggleReady");
+    ASSERT_TRUE(Until([&] { return other_->Count("stackReady") == 2; }));
+    EXPECT_EQ(other_->Last("stackReady").value("stack", -1), 0);
+    ASSERT_TRUE(Until([&] { return !markers.transform().GetChild(0)->gameObject().activeSelf(); }));
+}
+
+// The other player leaves in the middle of their turn: the game says so and its OK goes back
+// to the menu, leaving the room.
+TEST_F(RoomFlowTest, AnotherPlayerLeavingMidTurnIsToldAndLeadsBackToTheMenu) {
+    JoinAsSecond();
+    other_->client().Emit("activeControl", {{"name", "Straight"}, {"position", {{"x", 0}, {"y", 0}, {"z", 0}}},
+                                            {"rotation", {{"x", 0}, {"y", 0}, {"z", 0}}}, {"userid", ""}});
+    ASSERT_TRUE(Until([] { return OtherControl::instance->isActive; }));
+    other_->client().Close();
+    ASSERT_TRUE(Until([] { return Popup() == OnlineControl::kOtherLeft; }));
+    Tap("BtnClose");
+    ASSERT_TRUE(Until([&] { return ActiveScene() == GameUtils::MenuIndex; }));
+    EXPECT_EQ(NetworkClient::instance.Get(), nullptr);
+    // The menu is ready for another room.
+    EXPECT_TRUE(Part<engine::ui::Button>("BtnOpenRoom").IsInteractable());
+}
+
+// The server stops in the middle of the game: the room is lost, the player is told, the
+// client shows it is reconnecting and sends nothing into a new connection.
+TEST_F(RoomFlowTest, TheServerStoppingMidGameLosesTheRoomInWords) {
+    JoinAsSecond();
+    server_->Kill();
+    ASSERT_TRUE(Until([] { return Popup() == OnlineControl::kRoomLost; }));
+    EXPECT_EQ(NetworkClient::instance->connection(), NetworkClient::Connection::Reconnecting);
+    EXPECT_EQ(Part<engine::ui::Text>("WaitingText").text, "Reconnecting...");
+    Tap("BtnClose");
+    ASSERT_TRUE(Until([&] { return ActiveScene() == GameUtils::MenuIndex; }));
+    EXPECT_EQ(NetworkClient::instance.Get(), nullptr);
+}
+
+// A join the server refuses is told in words on the join page.
+TEST_F(RoomFlowTest, AnUnknownCodeIsToldInWords) {
+    Connect(server_->Address());
+    TypeCodeAndJoin("ZZZZZZ");
+    ASSERT_TRUE(Until([] { return Popup() == PanelRoom::kUnknownRoom; }));
+    EXPECT_NE(GameObject::Find("JoinPage"), nullptr);
+}
+
+TEST_F(RoomFlowTest, AFullRoomIsToldInWords) {
+    const std::string code = OtherCreates();
+    OtherPlayer second(server_->Address());
+    ASSERT_TRUE(Until([&] { second.Poll(); return second.Count("register") > 0; }));
+    second.client().Emit("joinGame", {{"roomcode", code}, {"sizexz", 0}, {"sizey", 0}, {"carcolor", "0000FF"}});
+    ASSERT_TRUE(Until([&] { second.Poll(); return second.Count("joinGame") > 0; }));
+    Connect(server_->Address());
+    TypeCodeAndJoin(code);
+    ASSERT_TRUE(Until([] { return Popup() == PanelRoom::kRoomFull; }));
+}
+
+class SlowJoinTest : public RoomTest {
+protected:
+    SlowJoinTest() : RoomTest({{"joinFreeFails", 0}, {"joinDelayMs", 5000}}) {}
+};
+
+TEST_F(SlowJoinTest, TooManyTriesAreToldInWords) {
+    Connect(server_->Address());
+    TypeCodeAndJoin("ZZZZZZ");
+    ASSERT_TRUE(Until([] { return Popup() == PanelRoom::kUnknownRoom; }));
+    Tap("BtnClose");
+    Tap("BtnJoinRoom");
+    ASSERT_TRUE(Until([] { return Popup() == PanelRoom::kSlowDown; }));
+}
+
+// No server at the address: the panel says so and offers to try another address.
+TEST_F(RoomFlowTest, AnUnreachableServerIsToldInWords) {
+    RoomServer gone;
+    const std::string address = gone.Address();
+    gone.Kill();
+    Open(GameUtils::MenuIndex);
+    PanelRoom::instance->inputServer->SetText(address);
+    Tap("BtnOpenRoom");
+    ASSERT_TRUE(Until([] { return Popup() == PanelRoom::kUnreachable; }));
+    Tap("BtnClose");
+    EXPECT_EQ(PanelRoom::instance->statusText->text, PanelRoom::kUnreachable);
+    EXPECT_NE(GameObject::Find("BtnRetry"), nullptr);
+    // Cancel gives the menu back.
+    Tap("BtnCancel");
+    Frames(2);
+    EXPECT_EQ(NetworkClient::instance.Get(), nullptr);
+    EXPECT_TRUE(Part<engine::ui::Button>("BtnOpenRoom").IsInteractable());
+}
+
+}  // namespace
