@@ -253,7 +253,9 @@ test('room flow', async (t) => {
     c.emit('createGame', room());
     const { roomcode } = await c.next('sendRoomCode');
     c.close();
-    await sleep(100);
+    // The room goes once the server has handled c's leave.
+    for (let n = 0; n < 300 && (await server.store.get(roomcode)); n++) await sleep(10);
+    assert.equal(await server.store.get(roomcode), null);
     d.emit('joinGame', { roomcode, sizexz: 0, sizey: 0, carcolor: 'FFFFFF' });
     await waitForLog(log, `dropped "joinGame" from ${d.id}: unknown room code`);
     assert.deepEqual(d.all('joinGame'), []);

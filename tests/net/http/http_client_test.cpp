@@ -159,6 +159,16 @@ bool DrainUntil(engine::MainThreadQueue& queue, const std::function<bool()>& don
     return true;
 }
 
+// Waits, without draining, until the queue holds at least `count` items.
+bool WaitForPending(const engine::MainThreadQueue& queue, std::size_t count, std::chrono::milliseconds limit = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (queue.Pending() < count) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
 void DrainFor(engine::MainThreadQueue& queue, std::chrono::milliseconds span) {
     const auto deadline = std::chrono::steady_clock::now() + span;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -192,8 +202,8 @@ TEST_F(HttpClientTest, AnswerArrivesThroughTheQueueWithStatusHeadersAndBody) {
         response = std::move(r);
         ranOn = std::this_thread::get_id();
     });
-    // Nothing runs until the main thread drains the queue.
-    std::this_thread::sleep_for(200ms);
+    // Nothing runs until the main thread drains the queue, even once the answer is in it.
+    ASSERT_TRUE(WaitForPending(queue, 1));
     EXPECT_FALSE(response.has_value());
     ASSERT_TRUE(DrainUntil(queue, [&] { return response.has_value(); }));
     EXPECT_EQ(ranOn, std::this_thread::get_id());
@@ -274,9 +284,11 @@ TEST_F(HttpClientTest, DestroyedClientDropsQueuedAndRunningCallbacks) {
         net::HttpClient shortLived(queue);
         shortLived.Send(GetRequest(server.Url("/echo")), [&](net::HttpResponse) { called = true; });
         shortLived.Send(GetRequest(server.Url("/hang"), 0), [&](net::HttpResponse) { called = true; });
-        std::this_thread::sleep_for(300ms);  // the echo answer is queued by now
+        ASSERT_TRUE(WaitForPending(queue, 1));  // the echo answer is queued
     }
-    DrainFor(queue, 200ms);
+    // The hanging transfer was stopped with its client, and what either had queued is dropped.
+    EXPECT_TRUE(server.WaitClosed(5s));
+    queue.Drain();
     EXPECT_FALSE(called);
 }
 
