@@ -29,11 +29,13 @@
 #include "game/build/inventory_game.h"
 #include "game/build/item_build.h"
 #include "game/build/joystick_control.h"
+#include "game/build/placing_swap.h"
 #include "game/build/placement_undo.h"
 #include "game/build/remove_track.h"
 #include "game/build/set_line_track.h"
 #include "game/build/slot_item.h"
 #include "game/build/spawn_random_object.h"
+#include "game/camera/build_camera_framing.h"
 #include "game/camera/camera_follow.h"
 #include "game/camera/control_camera_race.h"
 #include "game/camera/slider_zoom_in.h"
@@ -51,6 +53,7 @@
 #include "game/shell/game_utils.h"
 #include "game/ui/key_bindings.h"
 #include "game/ui/scene_widgets.h"
+#include "game/ui/shape_layout.h"
 #include "game/ui/message_popups.h"
 
 using engine::Color;
@@ -144,10 +147,10 @@ GameObject& RaceInterface(GameObject& canvas, GameObject& cameraRig, ControlGame
         GameObject& swipe = Child(buildControls, "BuildCameraTouch");
         auto& area = Stretch(swipe, 0.0f, kControlStripHeight);
         GameObject& zoomObject = Child(buildControls, "SliderZoom");
-        Lay(zoomObject, {{1.0f, 0.5f}, {1.0f, 0.5f}, {-30.0f, 200.0f}, {60.0f, 600.0f}});
+        Lay(zoomObject, {{0.0f, 1.0f}, {0.0f, 1.0f}, {30.0f, -40.0f}, {320.0f, 80.0f}});
         zoomObject.AddComponent<ui::Image>().color = Color(1.0f, 1.0f, 1.0f, 0.35f);
         auto& slider = zoomObject.AddComponent<ui::Slider>();
-        slider.direction = ui::SliderDirection::BottomToTop;
+        slider.direction = ui::SliderDirection::LeftToRight;
         slider.SetMinValue(kZoomSliderMin);
         slider.SetMaxValue(kZoomSliderMax);
         auto& zoom = zoomObject.AddComponent<SliderZoomIn>();
@@ -258,6 +261,90 @@ GameObject& RaceInterface(GameObject& canvas, GameObject& cameraRig, ControlGame
         if (CameraFollow* live = follow.Get(); live && car) live->SetLookObject(&car->gameObject(), true);
     };
     return buildControls;
+}
+
+// The build screen for both shapes, in canvas units (the canvas is 1080 wide in portrait and
+// 1920 high in landscape). Portrait: the controls share the foot of the screen, at most a
+// quarter of it, the small buttons and the zoom slider a strip at the top. Landscape: the
+// placement controls in the two lower corners, the supply between them. The grid is framed
+// in what is left (BuildCameraFraming).
+constexpr float kTopStrip = 150.0f;
+constexpr float kFootPortrait = 470.0f;
+constexpr float kFootLandscape = 430.0f;
+constexpr float kSideLandscape = 560.0f;
+
+// Online, the room's cards take the top of the screen down to its chat (660 units).
+constexpr float kRoomCards = 680.0f;
+
+void LayOutBuildScreen(GameObject& canvas, GameObject& buildControls, GameObject& cameraRig, bool online) {
+    // The grid fills what the controls leave free.
+    auto& framing = buildControls.AddComponent<BuildCameraFraming>();
+    if (engine::Transform* camera = cameraRig.transform().Find("Main Camera")) framing.camera = camera->gameObject().GetComponent<engine::Camera>();
+    framing.scaler = canvas.GetComponent<ui::CanvasScaler>();
+    const float top = online ? kRoomCards : kTopStrip;
+    framing.portrait = {20.0f, kFootPortrait, 20.0f, top};
+    framing.landscape = {kSideLandscape, kFootLandscape, kSideLandscape, top};
+
+    auto& layout = canvas.AddComponent<ShapeLayout>();
+    auto place = [&](const char* name, const Spot& portrait, const Spot& landscape) {
+        engine::Transform* found = canvas.transform().Find(name);
+        auto* rect = found ? found->gameObject().GetComponent<ui::RectTransform>() : nullptr;
+        if (rect) layout.Add(*rect, portrait, landscape);
+    };
+    auto both = [&](const char* name, const Spot& spot) { place(name, spot, spot); };
+    const Vector2 topRight{1.0f, 1.0f}, bottomLeft{0.0f, 0.0f}, bottomRight{1.0f, 0.0f}, bottom{0.5f, 0.0f};
+
+    // The top strip, right to left: pause, save, share, undo; the zoom slider on the left.
+    both("BtnPauseBuild", Spot::At(topRight, topRight, {-20.0f, -20.0f}, {110.0f, 110.0f}));
+    both("BtnSave", Spot::At(topRight, topRight, {-150.0f, -20.0f}, {180.0f, 110.0f}));
+    both("BtnShare", Spot::At(topRight, topRight, {-350.0f, -20.0f}, {180.0f, 110.0f}));
+    both("BtnUndo", Spot::At(topRight, topRight, {-550.0f, -20.0f}, {170.0f, 110.0f}));
+    // Online the zoom slider sits between the room's ready and turn cards.
+    both("SliderZoom", online ? Spot::At({0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -60.0f}, {210.0f, 80.0f})
+                              : Spot::At({0.0f, 1.0f}, {0.0f, 1.0f}, {30.0f, -35.0f}, {320.0f, 80.0f}));
+
+    // Taps on the open view: between the strips.
+    place("RemoveArea", Spot::Span(0.0f, kFootPortrait, 0.0f, top), Spot::Span(0.0f, kFootLandscape, 0.0f, top));
+    place("BuildCameraTouch", Spot::Span(0.0f, kFootPortrait, 0.0f, top), Spot::Span(0.0f, kFootLandscape, 0.0f, top));
+
+    // The supply row: re-roll, the three slots, the remove tool; the race start above it.
+    place("Inventory", Spot::At(bottom, bottom, {0.0f, 30.0f}, {600.0f, 190.0f}), Spot::At(bottom, bottom, {0.0f, 30.0f}, {600.0f, 190.0f}));
+    place("BtnRandom", Spot::At(bottomLeft, bottomLeft, {30.0f, 35.0f}, {180.0f, 180.0f}),
+          Spot::At(bottom, bottomRight, {-330.0f, 35.0f}, {180.0f, 180.0f}));
+    place("ToggleRemove", Spot::At(bottomRight, bottomRight, {-30.0f, 35.0f}, {180.0f, 180.0f}),
+          Spot::At(bottom, bottomLeft, {330.0f, 35.0f}, {180.0f, 180.0f}));
+    both("BtnStartRace", Spot::At(bottom, bottom, {0.0f, 260.0f}, {440.0f, 150.0f}));
+
+    // While placing: the direction pad with the stick in its middle (portrait) or above it
+    // (landscape) on the left, the turn, level, cancel and apply buttons on the right.
+    place("DirectionButtons", Spot::At(bottomLeft, bottomLeft, {25.0f, 5.0f}, {460.0f, 460.0f}),
+          Spot::At(bottomLeft, bottomLeft, {40.0f, 40.0f}, {420.0f, 420.0f}));
+    place("Joystick", Spot::At(bottomLeft, {0.5f, 0.5f}, {255.0f, 235.0f}, {200.0f, 200.0f}),
+          Spot::At(bottomLeft, {0.5f, 0.5f}, {250.0f, 680.0f}, {300.0f, 300.0f}));
+    const float step = 170.0f;
+    auto cluster = [&](const char* name, int column, int row) {
+        // Columns counted from the right edge, rows from the foot.
+        const Vector2 at{-30.0f - step * static_cast<float>(2 - column), 30.0f + step * static_cast<float>(row)};
+        place(name, Spot::At(bottomRight, bottomRight, at, {150.0f, 150.0f}),
+              Spot::At(bottomRight, bottomRight, at + Vector2(-10.0f, 10.0f), {150.0f, 150.0f}));
+    };
+    // The pad's buttons around its middle: wider apart in portrait, where the stick sits there.
+    const struct {
+        const char* name;
+        float x, y;
+    } padButtons[] = {{"BtnMoveUp", 0, 1},        {"BtnMoveDown", 0, -1},     {"BtnMoveRight", 1, 0},      {"BtnMoveLeft", -1, 0},
+                      {"BtnMoveUpLeft", -1, 1},   {"BtnMoveUpRight", 1, 1},   {"BtnMoveDownRight", 1, -1}, {"BtnMoveDownLeft", -1, -1}};
+    for (const auto& button : padButtons) {
+        const Vector2 centre{0.5f, 0.5f};
+        place(button.name, Spot::At(centre, centre, {165.0f * button.x, 165.0f * button.y}, {130.0f, 130.0f}),
+              Spot::At(centre, centre, {140.0f * button.x, 140.0f * button.y}, {130.0f, 130.0f}));
+    }
+    cluster("BtnTurnRight", 0, 1);
+    cluster("BtnTurnLeft", 1, 1);
+    cluster("BtnLevelUp", 2, 1);
+    cluster("BtnCancel", 0, 0);
+    cluster("BtnApply", 1, 0);
+    cluster("BtnLevelDown", 2, 0);
 }
 
 void BuildWorld(GameObject*& cameraRig) {
@@ -450,14 +537,14 @@ Screen BuildScreen(bool online) {
     FlatButton(trackButtons, "BtnLevelDown", right(1, 1), kButtonBlue, "DOWN", 36, Call(&controller, &ItemBuild::MoveObjectDown));
     FlatButton(trackButtons, "BtnTurnLeft", right(1, 2), kButtonBlue, "<", 36, Call(&controller, &ItemBuild::RotationObjectLeft));
     FlatButton(trackButtons, "BtnTurnRight", right(0, 2), kButtonBlue, ">", 36, Call(&controller, &ItemBuild::RotationObjectRight));
-    trackButtons.SetActive(false);
     controller.trackButtonUI = &trackButtons;
+    buildControls.AddComponent<PlacingSwap>().idleControls = &buildPanel;
     // Undo beside them, shown whenever the last placement can be taken back.
     auto& undo = buildControls.AddComponent<PlacementUndo>();
     undo.btnUndo = &FlatButton(buildControls, "BtnUndo", right(2, 0), kButtonBlue, "UNDO", 32, Call(&undo, &PlacementUndo::OnButtonUndo));
 
     // The direction pad, left of the screen above the strip: eight steps around its centre.
-    GameObject& directionObject = Child(buildControls, "DirectionButtons");
+    GameObject& directionObject = Child(trackButtons, "DirectionButtons");
     Lay(directionObject, {{0.0f, 0.0f}, {0.0f, 0.0f}, {30.0f, kControlStripHeight + 40.0f}, {420.0f, 420.0f}});
     auto& directions = directionObject.AddComponent<ButtonControl>();
     auto pad = [](float x, float y) { return Place{{0.5f, 0.5f}, {0.5f, 0.5f}, {140.0f * x, 140.0f * y}, {130.0f, 130.0f}}; };
@@ -471,7 +558,7 @@ Screen BuildScreen(bool online) {
     FlatButton(directionObject, "BtnMoveDownLeft", pad(-1, -1), kButtonBlue, "", 36, Call(&directions, &ButtonControl::OnBtnDownLeft));
 
     // The thumb stick above the direction pad: background first, thumb second.
-    GameObject& stick = Child(buildControls, "Joystick");
+    GameObject& stick = Child(trackButtons, "Joystick");
     Lay(stick, {{0.0f, 0.0f}, {0.5f, 0.5f}, {240.0f, kControlStripHeight + 680.0f}, {360.0f, 360.0f}});
     GameObject& background = Child(stick, "Background");
     Stretch(background);
@@ -484,6 +571,7 @@ Screen BuildScreen(bool online) {
         knob.raycastTarget = false;
     }
     stick.AddComponent<JoystickControl>();
+    trackButtons.SetActive(false);
 
     Screen screen{&canvasObject, &buildControls, &controllerObject, raceControl};
     if (online) {
@@ -497,6 +585,7 @@ Screen BuildScreen(bool online) {
         if (engine::Transform* pause = buildControls.transform().Find("BtnPauseBuild")) pause->gameObject().SetActive(false);
         GameObject* raceDisplay = raceControl->Panel(1);
         if (engine::Transform* pause = raceDisplay ? raceDisplay->transform().Find("BtnPauseRace") : nullptr) pause->gameObject().SetActive(false);
+        LayOutBuildScreen(canvasObject, buildControls, *cameraRig, true);
         return screen;
     }
     // Track saves: the save button, the capture camera, and opening a chosen save.
@@ -504,6 +593,7 @@ Screen BuildScreen(bool online) {
     // Race records: saved from the results panel.
     if (GameObject* results = raceControl->Panel(2)) results_record::AddToResults(*results);
     message_popups::Add(canvasObject);
+    LayOutBuildScreen(canvasObject, buildControls, *cameraRig, false);
     return screen;
 }
 

@@ -210,6 +210,9 @@ namespace {
 TEST_F(PlacementTest, StickDeflectionIsClampedAndMovesTheTargetSideways) {
     GameScene(8, 2, 1);
     ItemBuild& controller = *ItemBuild::Instance.Get();
+    // The stick shows with the other placement controls while a piece is in hand.
+    controller.ActiveItemBuild(InventoryGame::Instance->randomItemsIndex[0]);
+    Frame();
     GameObject& stick = *GameObject::Find("Joystick");
     auto& joystick = *stick.GetComponent<JoystickControl>();
     const engine::Vector2 centre = stick.GetComponent<engine::ui::RectTransform>()->rect().center();
@@ -219,18 +222,20 @@ TEST_F(PlacementTest, StickDeflectionIsClampedAndMovesTheTargetSideways) {
     engine::Input::InjectTouch(3, engine::TouchPhase::Began, centre);
     Frame();
     EXPECT_TRUE(joystick.cantMoveThumb());
-    // 150 units right of the centre, inside the 360-unit stick: more than full deflection.
-    engine::Input::InjectTouch(3, engine::TouchPhase::Moved, centre + engine::Vector2(140.0f * scale, 0.0f));
+    // 95 units right and up of the centre, inside the 200-unit stick: more than full deflection.
+    engine::Input::InjectTouch(3, engine::TouchPhase::Moved, centre + engine::Vector2(90.0f * scale, 90.0f * scale));
     Frame();
-    engine::Input::InjectTouch(3, engine::TouchPhase::Moved, centre + engine::Vector2(150.0f * scale, 0.0f));
+    engine::Input::InjectTouch(3, engine::TouchPhase::Moved, centre + engine::Vector2(95.0f * scale, 95.0f * scale));
     Frame();
-    EXPECT_TRUE(engine::Vector2::Distance(joystick.direction, engine::Vector2(1.0f, 0.0f)) < 1e-6f) << joystick.direction;
-    EXPECT_NEAR(controller.moveToPosition().x - controller.transform().position().x, 1.0f, 0.06f);
-    EXPECT_NEAR(controller.moveToPosition().y, from.y, 1e-6f);
+    const float diagonal = std::sqrt(0.5f);
+    EXPECT_TRUE(engine::Vector2::Distance(joystick.direction, engine::Vector2(diagonal, diagonal)) < 1e-5f) << joystick.direction;
+    EXPECT_NEAR(controller.moveToPosition().x - controller.transform().position().x, diagonal, 0.06f);
+    // The stick's up is the controller's up and down: no level change within the grid's range.
+    EXPECT_GE(controller.moveToPosition().y, from.y - 1e-6f);
     // The thumb heads for the rim.
     const auto* thumb = stick.transform().GetChild(1)->gameObject().GetComponent<engine::ui::RectTransform>();
     EXPECT_GT(thumb->anchoredPosition.x, 0.0f);
-    engine::Input::InjectTouch(3, engine::TouchPhase::Ended, centre + engine::Vector2(150.0f * scale, 0.0f));
+    engine::Input::InjectTouch(3, engine::TouchPhase::Ended, centre + engine::Vector2(95.0f * scale, 95.0f * scale));
     Frame();
     EXPECT_FALSE(joystick.cantMoveThumb());
     EXPECT_EQ(joystick.direction, engine::Vector2(0.0f, 0.0f));

@@ -405,11 +405,15 @@ TEST_F(GameSceneTest, RemoveModeLeavesPiecesBehindAControlAlone) {
     player.Tap("ToggleRemove");
     ASSERT_TRUE(remover.toggleRemoveTrack->isOn());
 
-    // The stick's pad moved over the piece: the tap is the pad's.
-    auto* pad = GameObject::Find("Joystick")->GetComponent<engine::ui::RectTransform>();
-    const engine::Vector2 home = pad->anchoredPosition;
+    // The zoom slider moved over the piece: the tap is the slider's.
+    auto* pad = GameObject::Find("SliderZoom")->GetComponent<engine::ui::RectTransform>();
+    const struct {
+        engine::Vector2 anchorMin, anchorMax, pivot, anchoredPosition;
+    } home{pad->anchorMin, pad->anchorMax, pad->pivot, pad->anchoredPosition};
     const Vector3 screen = engine::Camera::main()->WorldToScreenPoint(aim);
     const float scale = pad->canvas()->scaleFactor();
+    pad->anchorMin = pad->anchorMax = engine::Vector2(0.0f, 0.0f);
+    pad->pivot = engine::Vector2(0.5f, 0.5f);
     pad->anchoredPosition = engine::Vector2(screen.x / scale, screen.y / scale);
     player.TapAt(aim);
     EXPECT_TRUE(remover.toggleRemoveTrack->isOn());
@@ -417,7 +421,10 @@ TEST_F(GameSceneTest, RemoveModeLeavesPiecesBehindAControlAlone) {
     EXPECT_EQ(placed->childCount(), 3u);
 
     // Out of the way again, the same tap takes the piece off.
-    pad->anchoredPosition = home;
+    pad->anchorMin = home.anchorMin;
+    pad->anchorMax = home.anchorMax;
+    pad->pivot = home.pivot;
+    pad->anchoredPosition = home.anchoredPosition;
     player.TapAt(aim);
     EXPECT_FALSE(remover.toggleRemoveTrack->isOn());
     EXPECT_EQ(remover.GetRemoveLength(), 9);

@@ -114,8 +114,9 @@ TEST_F(ReplayOnlineSceneTest, AReplayWithoutItsFilesSaysSoAndOffersOnlyTheWayBac
 TEST_F(ReplayOnlineSceneTest, TheOnlineSceneIsTheBuildScreenWithTheRoomsReadyTurnChatAndLeaveAreas) {
     Open(GameUtils::GameOnlineIndex);
     ExpectStage();
-    ExpectLaidOutApart({"ReadyArea", "TurnCountdown", "WaitingLine", "ChatArea", "BtnBackToMenu", "Inventory", "DirectionButtons",
-                        "Joystick", "SliderZoom"});
+    // Before a turn gives a piece to place, the build screen shows its supply row; the
+    // direction pad and the stick take its place while a piece is in hand.
+    ExpectLaidOutApart({"ReadyArea", "TurnCountdown", "WaitingLine", "ChatArea", "BtnBackToMenu", "Inventory", "BtnRandom", "SliderZoom"});
     ExpectLaidOutApart({"ChatScroll", "ChatField", "BtnSend"});
 
     for (const char* button : {"BtnSend", "BtnBackToMenu"}) EXPECT_TRUE(Part<engine::ui::Button>(button).IsInteractable()) << button;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace engine {
+class GameObject;
+}
+
+// While a piece is in hand the supply row makes way for the placement controls, which the
+// placement controller shows: the supply row shows exactly while no piece is in hand. Its
+// controls are switched off while a piece is placed anyway, and a phone screen has room at
+// its foot for one of the two rows only.
+class PlacingSwap : public engine::Component {
+public:
+    // The supply row: the slots, re-roll, remove tool and race start.
+    engine::Ref<engine::GameObject> idleControls;
+
+    void LateUpdate() override;
+};
