@@ -23,7 +23,7 @@ int restartSpeed = 1;
 void ReplayControl::Awake() { Instance = this; }
 
 void ReplayControl::Start() {
-    if (restartPlaying) speedIndex = restartSpeed;
+    if (restartPlaying && !restarting_) speedIndex = restartSpeed;
     ShowState();
 }
 
@@ -46,8 +46,9 @@ bool ReplayControl::RaceOver() {
 }
 
 void ReplayControl::Update() {
-    // A restart plays at once; by the first frame the loader has started the race.
-    if (restartPlaying) {
+    // A restart plays at once; by the first frame the loader has started the race. The scene
+    // that asked for it may still run a frame before it goes.
+    if (restartPlaying && !restarting_) {
         restartPlaying = false;
         if (!IsPlaying()) OnPlayPause();
     }
@@ -71,6 +72,7 @@ void ReplayControl::OnSpeed(int index) {
 }
 
 void ReplayControl::OnRestart() {
+    restarting_ = true;
     restartPlaying = true;
     restartSpeed = speedIndex;
     engine::Time::SetTimeScale(1.0f);

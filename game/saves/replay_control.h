@@ -50,4 +50,7 @@ public:
 
 private:
     void ShowState();
+
+    // This scene is being replaced by the restart it asked for.
+    bool restarting_ = false;
 };

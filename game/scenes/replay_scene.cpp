@@ -5,6 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/clips.h"
 #include "engine/core/game_object.h"
+#include "engine/core/screen.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
@@ -89,9 +90,14 @@ std::vector<GameObject*> BuildRaceDisplay(GameObject& canvas, PlayerCarStatus& s
 
 // The results panel: a dimmed screen under a card with one row per result. The card shows
 // once both cars are in.
-GameObject& BuildResultsPanel(GameObject& parent, PlayerCarStatus& status) {
+GameObject& BuildResultsPanel(GameObject& parent, PlayerCarStatus& status, bool wide) {
     GameObject& results = Filling(parent, "ResultsPanel");
-    GameObject& card = Placed(results, "ResultsCard", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 60.0f}, {860.0f, 940.0f}});
+    // On a wide screen the canvas is lower: the card stands at the right, a little smaller,
+    // beside the controls and under the clock's height.
+    GameObject& card = Placed(results, "ResultsCard",
+                              wide ? Place{{1.0f, 0.5f}, {1.0f, 0.5f}, {-40.0f, -20.0f}, {860.0f, 940.0f}}
+                                   : Place{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 60.0f}, {860.0f, 940.0f}});
+    if (wide) card.transform().SetLocalScale(Vector3(0.8f, 0.8f, 1.0f));
     Panel(card, palette::kCard, 48.0f);
     Label(Placed(card, "Title", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -30.0f}, {760.0f, 110.0f}}), "Text", "Results", 64, palette::kInk,
           ui::TextAnchor::MiddleCenter, true);
@@ -119,8 +125,10 @@ GameObject& BuildResultsPanel(GameObject& parent, PlayerCarStatus& status) {
 
 // The controls along the bottom: play or pause, restart, the four speeds and the way back to
 // the menu. Drawn over the results panel, so they stay in reach when the race is over.
-GameObject& BuildReplayControls(GameObject& canvas, GameObject& resultsCard) {
-    GameObject& bar = Placed(canvas, "ReplayControls", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 30.0f}, {1030.0f, 330.0f}});
+GameObject& BuildReplayControls(GameObject& canvas, GameObject& resultsCard, bool wide) {
+    GameObject& bar = Placed(canvas, "ReplayControls",
+                             wide ? Place{{0.0f, 0.0f}, {0.0f, 0.0f}, {40.0f, 30.0f}, {1030.0f, 330.0f}}
+                                  : Place{{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 30.0f}, {1030.0f, 330.0f}});
     Panel(bar, palette::kCard, 48.0f);
     auto& control = bar.AddComponent<ReplayControl>();
     control.resultsCard = &resultsCard;
@@ -195,13 +203,14 @@ void Build(engine::Scene&) {
     Filling(uiObject, "RaceView").SetActive(false);
     uiObject.AddComponent<ControlGameUI>();
     auto& status = uiObject.AddComponent<PlayerCarStatus>();
-    GameObject& resultsCard = BuildResultsPanel(uiObject, status);
+    const bool wide = engine::Screen::width() > engine::Screen::height();
+    GameObject& resultsCard = BuildResultsPanel(uiObject, status, wide);
     GameObject& pause = Placed(uiObject, "PauseMenu", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -240.0f}, {420.0f, 90.0f}});
     Panel(pause, palette::kDim, 45.0f);
     Label(pause, "Text", "Paused", 44, Color::white(), ui::TextAnchor::MiddleCenter, true);
     pause.SetActive(false);
     std::vector<GameObject*> playInterface = BuildRaceDisplay(canvas, status, uiObject);
-    playInterface.push_back(&BuildReplayControls(canvas, resultsCard));
+    playInterface.push_back(&BuildReplayControls(canvas, resultsCard, wide));
     ui::Text* message = nullptr;
     GameObject& unplayable = BuildUnplayablePanel(canvas, message);
 

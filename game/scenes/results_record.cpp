@@ -16,7 +16,7 @@ namespace results_record {
 namespace {
 
 // The game screen's colours: its dark card, the save blue and the go-ahead green.
-constexpr Color kCard{0.10f, 0.16f, 0.28f, 0.97f};
+constexpr Color kCard{0.10f, 0.16f, 0.28f, 1.0f};
 constexpr Color kSaveBlue{0.16f, 0.45f, 0.85f, 0.95f};
 constexpr Color kApplyGreen{0.15f, 0.75f, 0.30f, 0.95f};
 

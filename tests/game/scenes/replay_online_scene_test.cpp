@@ -20,6 +20,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/core/time.h"
 #include "game/saves/replay_control.h"
 #include "game/scenes/scene_list.h"
 #include "game/shell/game_manager.h"
@@ -100,6 +101,46 @@ TEST_F(ReplayOnlineSceneTest, TheReplaySceneHasItsStageControlsClockAndClosedRes
     for (const char* row : {"Text1st", "TextTotalTime", "TextMaxSpeed", "TextAverageSpeed", "TextDistance", "TextStackGet",
                             "TextDistanceTwoPlayer"})
         EXPECT_NE(GameObject::Find(row), nullptr) << row;
+}
+
+TEST_F(ReplayOnlineSceneTest, TheReplayStartsPausedAndPlaysPausesChangesSpeedAndRestarts) {
+    RecordedRace::CopyInto(folder_->path());
+    ChooseRecord(RecordedRace::Id());
+    Open(GameUtils::GameRecordIndex);
+    // Paused at the start, the recorded track and both cars in place.
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    EXPECT_NE(GameObject::Find("PauseMenu"), nullptr);
+    EXPECT_EQ(Named("BtnPlayPause").GetComponentInChildren<engine::ui::Text>()->text, "Play");
+    EXPECT_GT(Named("ReplayObjects").transform().childCount(), 2u);
+    Tap("BtnPlayPause");
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_EQ(GameObject::Find("PauseMenu"), nullptr);
+    Tap("BtnSpeed4x");
+    EXPECT_EQ(engine::Time::timeScale(), 4.0f);
+    Tap("BtnPlayPause");
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    Tap("BtnSpeed0.5x");
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    Tap("BtnPlayPause");
+    EXPECT_EQ(engine::Time::timeScale(), 0.5f);
+    Tap("BtnSpeed2x");
+    // A restart loads the replay again and plays it at once at the chosen speed.
+    Tap("BtnRestart");
+    for (int i = 0; i < 10 && !(ReplayControl::Instance && ReplayControl::Instance->IsPlaying() &&
+                                Part<engine::ui::Text>("TimeText").text == "0.0s" && engine::Time::timeScale() == 2.0f);
+         ++i)
+        Frames();
+    ASSERT_NE(ReplayControl::Instance.Get(), nullptr);
+    EXPECT_TRUE(ReplayControl::Instance->IsPlaying());
+    EXPECT_EQ(ReplayControl::Instance->speedIndex, 2);
+    EXPECT_EQ(engine::Time::timeScale(), 2.0f);
+    // The race runs to its results card.
+    GameObject* card = ReplayControl::Instance->resultsCard.Get();
+    ASSERT_NE(card, nullptr);
+    for (int i = 0; i < 6000 && !card->activeInHierarchy(); ++i) Frames();
+    ASSERT_TRUE(card->activeInHierarchy());
+    EXPECT_TRUE(ReplayControl::RaceOver());
+    EXPECT_EQ(Part<engine::ui::Text>("Text1st").text, RecordedRace::Race().results.at(0));
 }
 
 TEST_F(ReplayOnlineSceneTest, AReplayWithoutItsFilesSaysSoAndOffersOnlyTheWayBack) {
