@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "engine/render/gl_objects.h"
 
 namespace engine {
 
@@ -10,7 +9,7 @@ Mesh::Mesh() = default;
 Mesh::Mesh(std::string name_) : name(std::move(name_)) {}
 Mesh::~Mesh() = default;
 
-void Mesh::SetGpu(std::unique_ptr<GpuData> data) { gpu_ = std::move(data); }
+void Mesh::SetGpu(std::shared_ptr<GpuData> data) { gpu_ = std::move(data); }
 
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
     vertices_ = std::move(vertices);

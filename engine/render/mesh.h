@@ -64,10 +64,11 @@ public:
     // Bumped by every change; the GPU copy remembers the version it holds.
     std::uint64_t version() const { return version_; }
 
-    // The GPU copy, owned by the renderer's code; null until the first draw.
+    // The GPU copy, made and released by the renderer's code (gl_objects); null until the
+    // first draw. Shared ownership lets this side hold it without knowing the GPU's types.
     struct GpuData;
     GpuData* gpu() const { return gpu_.get(); }
-    void SetGpu(std::unique_ptr<GpuData> data);
+    void SetGpu(std::shared_ptr<GpuData> data);
 
 private:
     std::vector<Vector3> vertices_;
@@ -77,7 +78,7 @@ private:
     std::vector<std::vector<std::uint32_t>> subMeshes_{1};
     Bounds bounds_;
     std::uint64_t version_ = 1;
-    std::unique_ptr<GpuData> gpu_;
+    std::shared_ptr<GpuData> gpu_;
 };
 
 }  // namespace engine

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/render/gl_objects.h"
 
 namespace engine {
 namespace {
@@ -27,7 +26,7 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
 
 Texture2D::~Texture2D() = default;
 
-void Texture2D::SetGpu(std::unique_ptr<GpuData> data) { gpu_ = std::move(data); }
+void Texture2D::SetGpu(std::shared_ptr<GpuData> data) { gpu_ = std::move(data); }
 
 int Texture2D::WrapX(int x) const {
     if (wrapMode == TextureWrapMode::Clamp) return std::clamp(x, 0, width_ - 1);
@@ -104,34 +103,5 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
     return Mix(bottom, top, ty);
 }
 
-GLuint UploadTexture(Texture2D& texture) {
-    Texture2D::GpuData* gpu = texture.gpu();
-    if (!gpu) {
-        auto created = std::make_unique<Texture2D::GpuData>();
-        glGenTextures(1, &created->texture);
-        gpu = created.get();
-        texture.SetGpu(std::move(created));
-    }
-    glBindTexture(GL_TEXTURE_2D, gpu->texture);
-    if (gpu->version != texture.version()) {
-        const bool rgb = texture.format() == TextureFormat::RGB24;
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        // GL reads rows bottom first, as the picture stores them.
-        glTexImage2D(GL_TEXTURE_2D, 0, rgb ? GL_RGB8 : GL_RGBA8, texture.width(), texture.height(), 0, rgb ? GL_RGB : GL_RGBA,
-                     GL_UNSIGNED_BYTE, texture.rawData().data());
-        if (texture.mipChain()) glGenerateMipmap(GL_TEXTURE_2D);
-        gpu->version = texture.version();
-    }
-    // Sampling state can change without a pixel change, so it is set on every bind.
-    const GLint wrap = texture.wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    const bool point = texture.filterMode == FilterMode::Point;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
-    const GLint minFilter = texture.mipChain() ? (point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR)
-                                               : (point ? GL_NEAREST : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-    return gpu->texture;
-}
 
 }  // namespace engine

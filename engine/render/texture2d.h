@@ -66,10 +66,11 @@ public:
     void Apply() { ++version_; }
     std::uint64_t version() const { return version_; }
 
-    // The GPU copy, owned by the renderer's code; null until the first draw.
+    // The GPU copy, made and released by the renderer's code (gl_objects); null until the
+    // first draw. Shared ownership lets this side hold it without knowing the GPU's types.
     struct GpuData;
     GpuData* gpu() const { return gpu_.get(); }
-    void SetGpu(std::unique_ptr<GpuData> data);
+    void SetGpu(std::shared_ptr<GpuData> data);
 
 private:
     std::size_t Offset(int x, int y) const;
@@ -82,7 +83,7 @@ private:
     bool mipChain_;
     std::vector<std::uint8_t> pixels_;
     std::uint64_t version_ = 1;
-    std::unique_ptr<GpuData> gpu_;
+    std::shared_ptr<GpuData> gpu_;
 };
 
 }  // namespace engine
