@@ -82,7 +82,7 @@ TEST_P(TouchControlGain, TurnDependsOnScreenHeight) {
 
 INSTANTIATE_TEST_SUITE_P(Heights, TouchControlGain,
                          ::testing::Values(GainCase{1080, 1.0f}, GainCase{2160, 0.5f}, GainCase{1920, 0.5625f}),
-                         [](const auto& info) { return std::to_string(info.param.height); });
+                         [](const auto& info) { return "Height" + std::to_string(info.param.height); });
 
 TEST_F(TouchControlTest, PitchStopsAtItsLimits) {
     Build(1080, 1080);

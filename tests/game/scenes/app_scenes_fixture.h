@@ -83,3 +83,9 @@ protected:
 private:
     std::string folderTag_;
 };
+
+// Names a test case by the scene number it opens ("Menu", "Replay", ...).
+inline std::string SceneName(const ::testing::TestParamInfo<int>& info) {
+    constexpr const char* kNames[] = {"Boot", "Menu", "Game", "Replay", "Online"};
+    return info.param >= 0 && info.param < 5 ? kNames[info.param] : "Scene" + std::to_string(info.param);
+}

@@ -92,7 +92,10 @@ TEST_P(MenuEditorTest, ATypedNumberIsBroughtIntoRangeAndStored) {
 
 INSTANTIATE_TEST_SUITE_P(Editors, MenuEditorTest,
                          ::testing::Values(TypedSize{"WidthField", "7", "current_xz", 6}, TypedSize{"WidthField", "21", "current_xz", 20},
-                                           TypedSize{"HeightField", "5", "current_y", 3}, TypedSize{"HeightField", "0", "current_y", 1}));
+                                           TypedSize{"HeightField", "5", "current_y", 3}, TypedSize{"HeightField", "0", "current_y", 1}),
+                         [](const ::testing::TestParamInfo<TypedSize>& info) {
+                             return std::string(info.param.field) + "_" + info.param.typed;
+                         });
 
 TEST_F(MenuSceneTest, StartOpensTheGameWithTheChosenSize) {
     Open(GameUtils::MenuIndex);
@@ -247,6 +250,7 @@ TEST_P(ReturnToMenuTest, BackToMenuLoadsTheMenu) {
     EXPECT_NE(GameObject::Find("StartButton"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(PlaceholderScenes, ReturnToMenuTest, ::testing::Values(GameUtils::GameRecordIndex, GameUtils::GameOnlineIndex));
+INSTANTIATE_TEST_SUITE_P(PlaceholderScenes, ReturnToMenuTest, ::testing::Values(GameUtils::GameRecordIndex, GameUtils::GameOnlineIndex),
+                         SceneName);
 
 }  // namespace

@@ -19,11 +19,6 @@ protected:
     MessagePopupsTest() : AppScenesTest("popups") {}
 };
 
-std::string SceneName(const ::testing::TestParamInfo<int>& info) {
-    constexpr const char* kNames[] = {"Boot", "Menu", "Game", "Replay", "Online"};
-    return kNames[info.param];
-}
-
 }  // namespace
 
 TEST_P(MessagePopupsTest, AMessageShowsOverTheScreenAndOkClosesIt) {
