@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "game/build/set_line_track.h"
 #include "game/headless/headless_game.h"
 #include "game/headless/headless_replay.h"
@@ -114,6 +116,29 @@ TEST(RecordSave, ARecordedRaceReplaysToTheSamePlaceWithoutAWindow) {
     const std::vector<std::string> lines = record_command::ListLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(std::regex_match(lines[0], std::regex(*id + "\t[0-9/]{10} [0-9:]{5}\t[0-9]+m\t8x1"))) << lines[0];
+}
+
+TEST(RecordSave, ARecordThatCannotBeWrittenIsNotReportedAsSaved) {
+    TempDataFolder folder("record-unwritable");
+    // A file where the records folder belongs: nothing can be written under it.
+    { std::ofstream(folder.path() / "Records") << "in the way"; }
+    headless_game::Options options;
+    options.seed = 3;
+    bool checked = false;
+    options.afterRace = [&](engine::Engine&) {
+        AdapterObject* adapter = AdapterObject::Instance.Get();
+        ASSERT_NE(adapter, nullptr);
+        GameManager::Instance->SetSaveRecordID({"older"});
+        engine::GameObject::Find("BtnSaveRecord")->GetComponent<engine::ui::Button>()->Press();
+        EXPECT_TRUE(Shown("Saved"));
+        EXPECT_EQ(adapter->textSaveResult->text, "The record could not be saved.");
+        EXPECT_TRUE(adapter->savedRecordId.empty());
+        // The app state names no record that is not there.
+        EXPECT_EQ(GameManager::Instance->SaveRecordID(), std::vector<std::string>{"older"});
+        checked = true;
+    };
+    headless_game::Play(options);
+    EXPECT_TRUE(checked);
 }
 
 TEST(RecordSave, AMissingRecordDoesNotPlay) {
