@@ -282,6 +282,13 @@ void FirebaseAuth::LogOut() {
     ReloadGame();
 }
 
+void FirebaseAuth::SignOutOutsideMenu() {
+    if (CloudServices* services = CloudServices::Get()) services->auth().SignOut();
+    StoreKind(AuthUtils::NONE);
+    if (GameManager* app = GameManager::Instance.Get()) app->ClearUser();
+    if (FirestoreManager* manager = FirestoreManager::instance.Get()) manager->Disconnect();
+}
+
 void FirebaseAuth::ReloadGame() {
     engine::SceneManager::LoadScene(GameUtils::MenuIndex);
     engine::Destroy(&gameObject());

@@ -83,6 +83,10 @@ public:
     void SignInApple();
     // Signs out, forgets the player's settings and reloads the menu.
     void LogOut();
+    // The sign-out without the menu (another device took the account while this one was in a
+    // race): the account, the stored kind, the player's settings and the cloud documents go;
+    // the next menu starts signed out.
+    static void SignOutOutsideMenu();
     void ReloadGame();
     void PanelLoading(bool active);
 

@@ -110,7 +110,10 @@ void FirestoreManager::OnLoginSnapshot(const net::DocumentSnapshot& snapshot) {
     engine::Log::Info("Account signed in on another device; signing out here");
     StopWatch();
     FirebaseAuth::pendingMessage = FirebaseAuth::kTakenOverMessage;
+    // Outside the menu there is no sign-in manager; the device still lets go of the account,
+    // or its next menu would sign in again and take the account back from the other device.
     if (FirebaseAuth* auth = FirebaseAuth::instance.Get()) auth->LogOut();
+    else FirebaseAuth::SignOutOutsideMenu();
 }
 
 void FirestoreManager::StopWatch() {

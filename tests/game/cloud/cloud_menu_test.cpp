@@ -218,7 +218,8 @@ protected:
         store.Set(path, fields, [&](const net::WriteResult& r) { result = r; });
         return FramesUntil([&] { return result.has_value(); }) && result->ok;
     }
-    std::string UserId() const { return FirebaseAuth::instance->user->userId; }
+    std::string UserId() const { return CloudServices::Get()->auth().CurrentUser()->userId; }
+    void TakeOverFromAnotherDevice();
 
     GoogleStandIn google;
     std::vector<std::thread> browsers_;
@@ -353,10 +354,10 @@ TEST_F(CloudMenuTest, DownloadWithoutACloudCopySaysSaveIsEmptyAndKeepsTheSaves) 
     EXPECT_EQ(SettingsStore::Default().GetString(GameUtils::SaveTrack), kThreeOthers);
 }
 
-TEST_F(CloudMenuTest, AnotherDeviceTakingTheAccountSignsThisOneOutWithAMessage) {
-    SignInAsGuest();
+// The other device: the same account (its sign-in copied over) writing its own record once
+// this device's record is in place.
+void CloudMenuTest::TakeOverFromAnotherDevice() {
     const std::string userId = UserId();
-    // This device's own record is in place first.
     const std::string deviceId = engine::Device::deviceUniqueIdentifier();
     {
         auto admin = Administrator();
@@ -366,7 +367,6 @@ TEST_F(CloudMenuTest, AnotherDeviceTakingTheAccountSignsThisOneOutWithAMessage) 
                    *login.document.fields.at("DeviceID").AsString() == deviceId;
         }));
     }
-    // The other device: the same account (its sign-in copied over) writing its own record.
     TempDataFolder other("cloud-menu-other");
     std::filesystem::copy_file(folder_->path() / net::AuthClient::kSessionFile, other.path() / net::AuthClient::kSessionFile);
     setenv("GRIDRACER_DATA_DIR", folder_->path().c_str(), 1);
@@ -378,14 +378,28 @@ TEST_F(CloudMenuTest, AnotherDeviceTakingTheAccountSignsThisOneOutWithAMessage) 
                                     [&otherAuth](std::function<void(const std::string&)> next) { otherAuth.GetIdToken(std::move(next)); });
     ASSERT_TRUE(Write(otherStore, "users/" + userId + "/Documents/LoginInfo",
                       {{"DateLogin", "now"}, {"DeviceLogin", "tablet"}, {"DeviceID", "another-device"}}));
-
     ASSERT_TRUE(FramesUntil([] { return SettingsStore::Default().GetInt(AuthUtils::kLoggedType, -1) == AuthUtils::NONE; }));
+}
+
+TEST_F(CloudMenuTest, AnotherDeviceTakingTheAccountSignsThisOneOutWithAMessage) {
+    SignInAsGuest();
+    TakeOverFromAnotherDevice();
     ASSERT_TRUE(MessageShows(FirebaseAuth::kTakenOverMessage));
     EXPECT_TRUE(Shown(Auth().panelLogin.Get()));
     EXPECT_FALSE(CloudServices::Get()->auth().CurrentUser());
     EXPECT_FALSE(FirestoreManager::instance && FirestoreManager::instance->Connected());
-    engine_.reset();
-    CloudServices::Reset();
+}
+
+TEST_F(CloudMenuTest, TakenOverDuringARaceTheDeviceLetsGoAndItsNextMenuIsSignedOut) {
+    SignInAsGuest();
+    Open(GameUtils::GameIndex);
+    TakeOverFromAnotherDevice();
+    EXPECT_EQ(ActiveScene(), GameUtils::GameIndex);
+    EXPECT_FALSE(CloudServices::Get()->auth().CurrentUser());
+    EXPECT_FALSE(FirestoreManager::instance && FirestoreManager::instance->Connected());
+    OpenMenu();
+    EXPECT_TRUE(Shown(Auth().panelLogin.Get()));
+    EXPECT_TRUE(MessageShows(FirebaseAuth::kTakenOverMessage));
 }
 
 TEST_F(CloudMenuTest, AnOlderAppIsAskedToUpdateAndClosingThePopupQuits) {
