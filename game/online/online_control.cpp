@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "codec/number_text/number_text.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
@@ -18,14 +19,7 @@ using Project::Networking::NetworkClient;
 
 namespace Project::Game {
 
-std::string OnlineControl::CountdownText(float secondsLeft) {
-    // The platform's "{0:0}": from the float's 7-significant-digit value, halves away from zero.
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%.7g", static_cast<double>(secondsLeft));
-    const double value = std::strtod(digits, nullptr);
-    const double rounded = std::round(value);
-    return std::to_string(static_cast<long long>(rounded == 0.0 ? 0.0 : rounded)) + "s";
-}
+std::string OnlineControl::CountdownText(float secondsLeft) { return codec::FormatFixed(secondsLeft, 0) + "s"; }
 
 void OnlineControl::Awake() { instance = this; }
 

@@ -16,6 +16,7 @@
 #include "game/online/online_control.h"
 #include "game/online/other_control.h"
 #include "game/online/panel_room.h"
+#include "game/race/control_game_ui.h"
 #include "tests/game/online/room_fixture.h"
 
 using engine::GameObject;
@@ -174,6 +175,37 @@ TEST_F(RoomFlowTest, AnotherPlayerLeavingMidTurnIsToldAndLeadsBackToTheMenu) {
     EXPECT_EQ(NetworkClient::instance.Get(), nullptr);
     // The menu is ready for another room.
     EXPECT_TRUE(Part<engine::ui::Button>("BtnOpenRoom").IsInteractable());
+}
+
+// The race starts while the game's own countdown runs: the room controls go with the build
+// screen, and the countdown never runs out into the race to pass on a turn the room has ended.
+TEST_F(ShortTurnTest, ACountdownRunningWhenTheRaceStartsNeverPassesTheTurn) {
+    JoinAsSecond();
+    OnlineControl& control = *OnlineControl::instance.Get();
+    other_->client().Emit("activeOtherControl");  // the other player passes: the game's turn of 1 s
+    ASSERT_TRUE(Until([&] { return control.activeCd(); }));
+    Tap("ToggleReady");
+    other_->client().Emit("isReady");
+    ASSERT_TRUE(Until([] { return ControlGameUI::Instance.Get() && ControlGameUI::Instance->isStart; })) << "the race did not start";
+    ASSERT_TRUE(control.activeCd()) << "the turn ended before the race started";
+    EXPECT_FALSE(control.gameObject().activeInHierarchy());
+    // Twice the turn's length of race.
+    Frames(120);
+    EXPECT_TRUE(control.activeCd());
+    EXPECT_EQ(Popup(), "");
+}
+
+// The other player leaves during the game's own turn: the countdown ends with the room.
+TEST_F(RoomFlowTest, ACountdownRunningWhenTheOtherPlayerLeavesEndsWithTheRoom) {
+    JoinAsSecond();
+    OnlineControl& control = *OnlineControl::instance.Get();
+    other_->client().Emit("activeOtherControl");
+    ASSERT_TRUE(Until([&] { return control.activeCd(); }));
+    other_->client().Close();
+    ASSERT_TRUE(Until([] { return Popup() == OnlineControl::kOtherLeft; }));
+    EXPECT_FALSE(control.activeCd());
+    EXPECT_FALSE(control.timeText->gameObject().activeSelf());
+    EXPECT_FALSE(Part<engine::ui::Button>("ItemSlot0").IsInteractable());
 }
 
 // The server stops in the middle of the game: the room is lost, the player is told, the
