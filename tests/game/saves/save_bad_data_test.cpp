@@ -160,6 +160,23 @@ TEST_F(SaveTest, TrackKeysThatAreNotIndexesAreSkippedAndGapsReadOnInOrder) {
     EXPECT_NE(StartPoint::Instance.Get(), nullptr);
 }
 
+TEST_F(SaveTest, TransformsThatAreNotFiniteAreSkipped) {
+    ordered_json doc = Document();
+    // Entry 1 (a straight) at NaN, entry 3 at an infinity, entry 4 beyond the float range; the
+    // gates stay where they were.
+    doc["track"]["1"]["transform"] = "NaN,0.02,-0.1,0,90,0";
+    doc["track"]["3"] = ordered_json{{"id", 0}, {"transform", "0,0.02,Infinity,0,0,0"}};
+    doc["track"]["4"] = ordered_json{{"id", 0}, {"transform", "0,0.02,0,0,1e39,0"}};
+    doc["stack"]["0"]["transform"] = "0,-Infinity,0.1,0,0,0";
+    engine::LogCapture log;
+    OpenGame(4, 1, 80, doc);
+    EXPECT_EQ(save().saveId(), "save-1");
+    EXPECT_EQ(PlacedIds(), (std::vector<int>{11, 12}));
+    EXPECT_EQ(grid().StackContainer()->childCount(), 0u);
+    EXPECT_TRUE(log.Contains("a \"track\" entry of id 0 is not a finite place; skipped"));
+    EXPECT_NE(StartPoint::Instance.Get(), nullptr);
+}
+
 TEST_F(SaveTest, InventoryWithFewerThanThreeNumbersDrawsANewThree) {
     for (const char* inventory : {"1,3", "", "1,x,7", "1,,7"}) {
         ordered_json doc = Document();

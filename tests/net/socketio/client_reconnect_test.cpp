@@ -1,11 +1,13 @@
 // Losing the server and getting it back: the client reconnects by itself, and what was
 // emitted meanwhile goes out once it is back.
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -117,6 +119,35 @@ TEST(ClientReconnectStartTest, KeepsTryingUntilTheServerIsUp) {
     const json hello = server->WaitFor(HasMember("event"), 5s);
     ASSERT_FALSE(hello.is_null());
     EXPECT_EQ(hello["event"], "hello");
+}
+
+TEST(ClientReconnectStartTest, GivesUpAfterItsReconnectLimitUntilAskedAgain) {
+    const int port = UnusedPort();
+    Recorder recorder;
+    auto options = recorder.MakeOptions(LocalUrl(port));
+    options.reconnectAttempts = 3;
+    net::SocketIoClient client(options);
+    recorder.Attach(client, {"register"});
+    client.Connect();
+    ASSERT_TRUE(PumpUntil(client, [&] { return recorder.LogHas("gave up reconnecting"); })) << recorder.Dump();
+    const auto lines = [&](const std::string& part) {
+        return std::count_if(recorder.logs.begin(), recorder.logs.end(),
+                             [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    };
+    // The first attempt and three more, then no further try.
+    EXPECT_EQ(lines("connect failed"), 4) << recorder.Dump();
+    EXPECT_EQ(lines("reconnecting in"), 3) << recorder.Dump();
+
+    // A server that comes up afterwards is not found by itself...
+    int chosen = 0;
+    auto server = StartServer(port, &chosen);
+    ASSERT_EQ(chosen, port);
+    PumpFor(client, 600ms);
+    EXPECT_EQ(recorder.Count("connect"), 0u) << recorder.Dump();
+    EXPECT_EQ(lines("connect failed"), 4) << recorder.Dump();
+    // ...but is when asked again.
+    client.Connect();
+    ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count("connect") == 1; })) << recorder.Dump();
 }
 
 TEST(ClientReconnectStartTest, WithoutReconnectionItStaysDownUntilAskedAgain) {
