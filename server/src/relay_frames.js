@@ -14,13 +14,17 @@ function positionFrame(quotedId, p, rotationy) {
 // written into is remembered per connection.
 const unsent = new WeakMap();
 
+const TEXT_FRAME = { binary: false };
+
 function writePosition(socket, frame) {
   const conn = socket.conn;
   if (conn.readyState !== 'open') return;
   const transport = conn.transport;
-  // Nothing queued before it: straight to the WebSocket as an Engine.IO message ("4").
+  // Nothing queued before it: straight to the WebSocket as an Engine.IO message ("4"), a text
+  // frame. The frame is plain ASCII (digits, signs, the socket id), so its bytes are its
+  // characters: no UTF-8 measuring and encoding per frame.
   if (transport.writable && conn.writeBuffer.length === 0 && transport.name === 'websocket') {
-    transport.socket.send(`4${frame}`);
+    transport.socket.send(Buffer.from(`4${frame}`, 'latin1'), TEXT_FRAME);
     return;
   }
   const waiting = unsent.get(conn);

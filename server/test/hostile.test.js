@@ -124,6 +124,7 @@ test('hostile clients beside an honest room', async (t) => {
     let n = 0;
     const stream = setInterval(() => a.emit('updatePosition', playerRecord(0.1, 0.08, -0.1, (n++ % 3600) / 10)), 1);
     try {
+      await b.next('updatePosition');
       for (let turn = 0; turn < 4; turn++) {
         const [me, other] = turn % 2 === 0 ? [a, b] : [b, a];
         me.emit('activeControl', { name: piece(1), position: zero, rotation: zero, userid: me.id });
