@@ -20,10 +20,17 @@ function writePosition(socket, frame) {
   const conn = socket.conn;
   if (conn.readyState !== 'open') return;
   const transport = conn.transport;
-  // Nothing queued before it: straight to the WebSocket as an Engine.IO message ("4"), a text
-  // frame. The frame is plain ASCII (digits, signs, the socket id), so its bytes are its
-  // characters: no UTF-8 measuring and encoding per frame.
-  if (transport.writable && conn.writeBuffer.length === 0 && transport.name === 'websocket') {
+  // Nothing queued before it, and the kernel takes what is written: straight to the WebSocket
+  // as an Engine.IO message ("4"), a text frame. The frame is plain ASCII (digits, signs, the
+  // socket id), so its bytes are its characters: no UTF-8 measuring and encoding per frame.
+  // A receiver that reads slowly gets its positions through Engine.IO, which holds them until
+  // the previous write is out, and there the newest replaces the one still waiting.
+  if (
+    transport.writable &&
+    conn.writeBuffer.length === 0 &&
+    transport.name === 'websocket' &&
+    transport.socket._socket?.writableLength === 0
+  ) {
     transport.socket.send(Buffer.from(`4${frame}`, 'latin1'), TEXT_FRAME);
     return;
   }
