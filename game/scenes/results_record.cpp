@@ -15,8 +15,7 @@ namespace results_record {
 
 namespace {
 
-// The game screen's colours: its dark card, the save blue and the go-ahead green.
-constexpr Color kCard{0.10f, 0.16f, 0.28f, 1.0f};
+// The game screen's colours: the save blue and the go-ahead green.
 constexpr Color kSaveBlue{0.16f, 0.45f, 0.85f, 0.95f};
 constexpr Color kApplyGreen{0.15f, 0.75f, 0.30f, 0.95f};
 
@@ -40,12 +39,13 @@ void AddToResults(GameObject& resultsPanel) {
     GameObject& panel = Filling(resultsPanel, "PanelSaveRecord");
     Panel(panel, palette::kDim);
     GameObject& states = Placed(panel, "States", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {760.0f, 460.0f}});
-    Panel(states, kCard, 40.0f);
+    // A light card, so that it stands out over the dark results card.
+    Panel(states, Color::white(), 40.0f);
     GameObject& saving = Filling(states, "Saving");
-    Caption(saving, "Text", "Saving the record...", 52);
+    Label(saving, "Text", "Saving the record...", 52, palette::kInk, ui::TextAnchor::MiddleCenter, true);
     GameObject& saved = Filling(states, "Saved");
-    auto& result = PlacedCaption(saved, "Message", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -40.0f}, {700.0f, 220.0f}},
-                                 "Record saved. Watch it again from the menu's records.", 44);
+    auto& result = Label(Placed(saved, "Message", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -40.0f}, {700.0f, 220.0f}}), "Text",
+                         "Record saved. Watch it again from the menu's records.", 44, palette::kInk, ui::TextAnchor::MiddleCenter, true);
     FlatButton(saved, "BtnCloseSaveRecord", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 50.0f}, {360.0f, 130.0f}}, kApplyGreen, "OK", 36,
                Call(adapter, &AdapterObject::OnClosePanelSave));
     saved.SetActive(false);
