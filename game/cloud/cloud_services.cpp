@@ -11,6 +11,8 @@ struct Holder {
 };
 
 Holder& TheHolder() {
+    // The queue the clients answer on is made first, so that it outlives them at exit.
+    engine::MainThreadQueue::Main();
     static Holder holder;
     return holder;
 }
