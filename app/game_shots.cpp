@@ -99,6 +99,17 @@ bool Take(int width, int height, const Keep& keep, std::string& error) {
         return false;
     }
 
+    // The supply row before any piece is taken, then the first-run tutorial over it, as a new
+    // player meets it.
+    if (!shoot("game_supply", kBuildFrame)) return false;
+    ControlGameUI* race = ControlGameUI::Instance.Get();
+    if (!race || !race->panelTutorial) {
+        error = "the game scene has no tutorial";
+        return false;
+    }
+    GameObject& tutorial = engine::Instantiate(*race->panelTutorial, &race->transform());
+    if (!shoot("game_tutorial", kBuildFrame)) return false;
+    engine::Destroy(&tutorial);
     // Building: the first piece comes through a re-roll of the supply, the others through the
     // offer each apply draws.
     if (!builder.OfferFirst(route.front().piece)) return false;
@@ -122,6 +133,8 @@ bool Take(int width, int height, const Keep& keep, std::string& error) {
     for (float seconds = 0.0f; seconds < kRaceLimitSeconds && !arrived; seconds += kRaceFrame) {
         if (!raceShot && seconds >= kRaceShotSeconds) {
             if (!shoot("game_race", kRaceFrame)) return false;
+            // The pause menu over the race, then on again.
+            if (!builder.Press("BtnPauseRace") || !shoot("game_pause", kRaceFrame) || !builder.Press("BtnResume")) return false;
             raceShot = true;
             continue;
         }

@@ -230,6 +230,9 @@ int WriteScreenshots(const std::string& folder) {
 
 namespace {
 
+// Every scene is drawn at these screen sizes; the size is part of each file's name.
+constexpr std::pair<int, int> kShotSizes[] = {{540, 960}, {1280, 720}, {1920, 1080}};
+
 int WriteAll(const std::string& folder) {
     engine::OffscreenContext context;
     if (!context.Open()) {
@@ -238,15 +241,17 @@ int WriteAll(const std::string& folder) {
     }
     std::cout << "OpenGL " << context.description() << "\n";
 
-    for (const auto& [file, width, height, colourPanel] :
-         {std::tuple{"menu_540x960.png", 540, 960, false}, std::tuple{"menu_1280x720.png", 1280, 720, false},
-          std::tuple{"menu_colour_540x960.png", 540, 960, true}}) {
-        const std::string path = (std::filesystem::path(folder) / file).string();
-        if (!WriteMenuShot(path, width, height, colourPanel)) {
-            std::cerr << "gridracer: cannot write " << path << "\n";
-            return 1;
+    // The menu and its colour panel at a phone, a laptop and a desktop size.
+    for (const auto& [width, height] : kShotSizes) {
+        for (const bool colourPanel : {false, true}) {
+            const std::string file = std::string(colourPanel ? "menu_colour_" : "menu_") + std::to_string(width) + "x" + std::to_string(height) + ".png";
+            const std::string path = (std::filesystem::path(folder) / file).string();
+            if (!WriteMenuShot(path, width, height, colourPanel)) {
+                std::cerr << "gridracer: cannot write " << path << "\n";
+                return 1;
+            }
+            std::cout << path << "\n";
         }
-        std::cout << path << "\n";
     }
     // The signed-in account corner with the cloud save panel open.
     for (const auto& [file, width, height] : {std::tuple{"menu_cloud_540x960.png", 540, 960}, std::tuple{"menu_cloud_1280x720.png", 1280, 720}}) {
@@ -258,8 +263,9 @@ int WriteAll(const std::string& folder) {
         std::cout << path << "\n";
     }
 
-    // The game scene while building, racing and showing the results, phone and desktop.
-    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{1280, 720}}) {
+    // The game scene on its supply, while placing, racing, paused, showing the results and
+    // the first-run tutorial, at every size.
+    for (const auto& [width, height] : kShotSizes) {
         std::string error;
         const std::vector<std::string> paths = game_shots::Write(folder, width, height, error);
         if (paths.empty()) {

@@ -1,6 +1,7 @@
 #include "game/scenes/game_scene.h"
 
 #include <functional>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/ui_draw/control_look.h"
 #include "game/assets/catalogue.h"
 #include "game/build/grid_origin.h"
 #include "game/cloud/match_played_report.h"
@@ -51,6 +53,7 @@
 #include "game/saves/save_scene.h"
 #include "game/scenes/results_record.h"
 #include "game/shell/game_utils.h"
+#include "game/ui/icons.h"
 #include "game/ui/key_bindings.h"
 #include "game/ui/scene_widgets.h"
 #include "game/ui/shape_layout.h"
@@ -158,7 +161,7 @@ GameObject& RaceInterface(GameObject& canvas, GameObject& cameraRig, ControlGame
         swiper.objectRotate = &cameraRig;
         swiper.sliderzoom = &zoom;
         swiper.rectArea = &area;
-        FlatButton(buildControls, "BtnPauseBuild", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-30.0f, -30.0f}, {130.0f, 130.0f}}, kButtonBlue, "II", 36, pause);
+        FlatButton(buildControls, "BtnPauseBuild", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-30.0f, -30.0f}, {130.0f, 130.0f}}, kButtonBlue, "", 36, pause);
     }
 
     // Race display: the clock, the boost indicator, the chase camera's touch panel, pause.
@@ -192,7 +195,21 @@ GameObject& RaceInterface(GameObject& canvas, GameObject& cameraRig, ControlGame
         chirp.clip = engine::Synth::Collect();
         chirp.playOnAwake = false;
         chain.soundCollect = &chirp;
-        FlatButton(raceDisplay, "BtnPauseRace", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-30.0f, -30.0f}, {130.0f, 130.0f}}, kButtonBlue, "II", 36, pause);
+        FlatButton(raceDisplay, "BtnPauseRace", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-20.0f, -20.0f}, {110.0f, 110.0f}}, kButtonBlue, "", 36, pause);
+        // The chase camera's two actions under the pause button: free look on and off (a
+        // drag then turns the view for good), and back to the chase view.
+        engine::Ref<CameraFollow> follow(cameraRig.GetComponent<CameraFollow>());
+        FlatButton(raceDisplay, "BtnFreeLook", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-20.0f, -150.0f}, {110.0f, 110.0f}}, kButtonBlue, "", 36,
+                   [follow] {
+                       if (CameraFollow* live = follow.Get()) live->AllowFreeLook(!live->freeLook);
+                   });
+        FlatButton(raceDisplay, "BtnResetCamera", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-20.0f, -280.0f}, {110.0f, 110.0f}}, kButtonBlue, "", 36,
+                   [follow] {
+                       if (CameraFollow* live = follow.Get()) {
+                           live->AllowFreeLook(false);
+                           live->ResetCamera();
+                       }
+                   });
     }
     raceDisplay.SetActive(false);
 
@@ -347,6 +364,53 @@ void LayOutBuildScreen(GameObject& canvas, GameObject& buildControls, GameObject
     cluster("BtnLevelDown", 2, 0);
 }
 
+// Every build and race control carries its icon. The re-roll and remove controls show their
+// name over the icon and their count (the first child, which the supply and the remove tool
+// write) under it.
+void AddIcons(GameObject& canvas) {
+    const struct {
+        const char* name;
+        IconKind kind;
+    } icons[] = {{"BtnMoveUp", IconKind::MoveUp},
+                 {"BtnMoveDown", IconKind::MoveDown},
+                 {"BtnMoveLeft", IconKind::MoveLeft},
+                 {"BtnMoveRight", IconKind::MoveRight},
+                 {"BtnMoveUpLeft", IconKind::MoveUpLeft},
+                 {"BtnMoveUpRight", IconKind::MoveUpRight},
+                 {"BtnMoveDownLeft", IconKind::MoveDownLeft},
+                 {"BtnMoveDownRight", IconKind::MoveDownRight},
+                 // Seen from above, the left turn (+90 degrees) goes clockwise.
+                 {"BtnTurnLeft", IconKind::TurnClockwise},
+                 {"BtnTurnRight", IconKind::TurnCounterClockwise},
+                 {"BtnLevelUp", IconKind::LevelUp},
+                 {"BtnLevelDown", IconKind::LevelDown},
+                 {"BtnApply", IconKind::Apply},
+                 {"BtnCancel", IconKind::Cancel},
+                 {"BtnPauseBuild", IconKind::Pause},
+                 {"BtnPauseRace", IconKind::Pause},
+                 {"BtnFreeLook", IconKind::FreeLook},
+                 {"BtnResetCamera", IconKind::ResetView}};
+    for (const auto& icon : icons) {
+        if (engine::Transform* control = canvas.transform().Find(icon.name)) AddIcon(control->gameObject(), icon.kind);
+    }
+    for (const auto& [name, caption, kind] : {std::tuple{"BtnRandom", "RE-ROLL", IconKind::Reroll}, std::tuple{"ToggleRemove", "REMOVE", IconKind::Remove}}) {
+        engine::Transform* control = canvas.transform().Find(name);
+        engine::Transform* count = control ? control->GetChild(0) : nullptr;
+        if (!count) continue;
+        if (auto* rect = count->gameObject().GetComponent<ui::RectTransform>()) {
+            rect->anchorMin = Vector2(0.0f, 0.02f);
+            rect->anchorMax = Vector2(1.0f, 0.3f);
+            rect->sizeDelta = Vector2(0.0f, 0.0f);
+            rect->anchoredPosition = Vector2(0.0f, 0.0f);
+        }
+        PlacedCaption(control->gameObject(), "Caption", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -4.0f}, {176.0f, 40.0f}}, caption, 26);
+        AddIcon(control->gameObject(), kind, 0.27f, 0.3f, 0.46f, 0.46f);
+    }
+    if (engine::Transform* start = canvas.transform().Find("BtnStartRace")) {
+        AddIcon(start->gameObject(), IconKind::Start, 0.08f, 0.2f, 0.18f, 0.6f);
+    }
+}
+
 void BuildWorld(GameObject*& cameraRig) {
     // The camera's pivot over the grid's centre: build gestures turn it, its heading turns the
     // direction buttons, and in the race it chases the player's car with the camera.
@@ -498,14 +562,16 @@ Screen BuildScreen(bool online) {
     toggleObject.AddComponent<ui::Image>().color = kCancelRed;
     Caption(toggleObject, "Text", "", 40);
     GameObject& checkmark = Child(toggleObject, "Checkmark");
-    Lay(checkmark, {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -12.0f}, {150.0f, 16.0f}});
+    Lay(checkmark, {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, -22.0f}, {180.0f, 14.0f}});
     {
         auto& mark = checkmark.AddComponent<ui::Image>();
-        mark.color = Color::white();
+        mark.color = Color(1.0f, 0.85f, 0.1f, 1.0f);
         mark.raycastTarget = false;
     }
     checkmark.SetActive(false);
     auto& toggle = toggleObject.AddComponent<ui::Toggle>();
+    // The tool's state shows as the bar along its top, not as a checkbox over its count.
+    toggleObject.AddComponent<engine::ui_draw::ControlLook>().visible = false;
     auto& remover = toggleObject.AddComponent<RemoveTrack>();
     remover.toggleRemoveTrack = &toggle;
     {
@@ -531,12 +597,12 @@ Screen BuildScreen(bool online) {
     auto right = [](float column, float row) {
         return Place{{1.0f, 0.0f}, {1.0f, 0.0f}, {-30.0f - 180.0f * column, kControlStripHeight + 40.0f + 180.0f * row}, {160.0f, 160.0f}};
     };
-    FlatButton(trackButtons, "BtnApply", right(0, 0), kApplyGreen, "OK", 36, Call(&controller, &ItemBuild::OnButtonApply));
-    FlatButton(trackButtons, "BtnCancel", right(1, 0), kCancelRed, "X", 36, Call(&controller, &ItemBuild::OnButtonCancel));
-    FlatButton(trackButtons, "BtnLevelUp", right(0, 1), kButtonBlue, "UP", 36, Call(&controller, &ItemBuild::MoveObjectUp));
-    FlatButton(trackButtons, "BtnLevelDown", right(1, 1), kButtonBlue, "DOWN", 36, Call(&controller, &ItemBuild::MoveObjectDown));
-    FlatButton(trackButtons, "BtnTurnLeft", right(1, 2), kButtonBlue, "<", 36, Call(&controller, &ItemBuild::RotationObjectLeft));
-    FlatButton(trackButtons, "BtnTurnRight", right(0, 2), kButtonBlue, ">", 36, Call(&controller, &ItemBuild::RotationObjectRight));
+    FlatButton(trackButtons, "BtnApply", right(0, 0), kApplyGreen, "", 36, Call(&controller, &ItemBuild::OnButtonApply));
+    FlatButton(trackButtons, "BtnCancel", right(1, 0), kCancelRed, "", 36, Call(&controller, &ItemBuild::OnButtonCancel));
+    FlatButton(trackButtons, "BtnLevelUp", right(0, 1), kButtonBlue, "", 36, Call(&controller, &ItemBuild::MoveObjectUp));
+    FlatButton(trackButtons, "BtnLevelDown", right(1, 1), kButtonBlue, "", 36, Call(&controller, &ItemBuild::MoveObjectDown));
+    FlatButton(trackButtons, "BtnTurnLeft", right(1, 2), kButtonBlue, "", 36, Call(&controller, &ItemBuild::RotationObjectLeft));
+    FlatButton(trackButtons, "BtnTurnRight", right(0, 2), kButtonBlue, "", 36, Call(&controller, &ItemBuild::RotationObjectRight));
     controller.trackButtonUI = &trackButtons;
     buildControls.AddComponent<PlacingSwap>().idleControls = &buildPanel;
     // Undo beside them, shown whenever the last placement can be taken back.
@@ -548,10 +614,10 @@ Screen BuildScreen(bool online) {
     Lay(directionObject, {{0.0f, 0.0f}, {0.0f, 0.0f}, {30.0f, kControlStripHeight + 40.0f}, {420.0f, 420.0f}});
     auto& directions = directionObject.AddComponent<ButtonControl>();
     auto pad = [](float x, float y) { return Place{{0.5f, 0.5f}, {0.5f, 0.5f}, {140.0f * x, 140.0f * y}, {130.0f, 130.0f}}; };
-    FlatButton(directionObject, "BtnMoveUp", pad(0, 1), kButtonBlue, "^", 36, Call(&directions, &ButtonControl::OnBtnUp));
-    FlatButton(directionObject, "BtnMoveDown", pad(0, -1), kButtonBlue, "v", 36, Call(&directions, &ButtonControl::OnBtnDown));
-    FlatButton(directionObject, "BtnMoveRight", pad(1, 0), kButtonBlue, ">", 36, Call(&directions, &ButtonControl::OnBtnRight));
-    FlatButton(directionObject, "BtnMoveLeft", pad(-1, 0), kButtonBlue, "<", 36, Call(&directions, &ButtonControl::OnBtnLeft));
+    FlatButton(directionObject, "BtnMoveUp", pad(0, 1), kButtonBlue, "", 36, Call(&directions, &ButtonControl::OnBtnUp));
+    FlatButton(directionObject, "BtnMoveDown", pad(0, -1), kButtonBlue, "", 36, Call(&directions, &ButtonControl::OnBtnDown));
+    FlatButton(directionObject, "BtnMoveRight", pad(1, 0), kButtonBlue, "", 36, Call(&directions, &ButtonControl::OnBtnRight));
+    FlatButton(directionObject, "BtnMoveLeft", pad(-1, 0), kButtonBlue, "", 36, Call(&directions, &ButtonControl::OnBtnLeft));
     FlatButton(directionObject, "BtnMoveUpLeft", pad(-1, 1), kButtonBlue, "", 36, Call(&directions, &ButtonControl::OnBtnUpLeft));
     FlatButton(directionObject, "BtnMoveUpRight", pad(1, 1), kButtonBlue, "", 36, Call(&directions, &ButtonControl::OnBtnUpRight));
     FlatButton(directionObject, "BtnMoveDownRight", pad(1, -1), kButtonBlue, "", 36, Call(&directions, &ButtonControl::OnBtnDownRight));
@@ -585,6 +651,7 @@ Screen BuildScreen(bool online) {
         if (engine::Transform* pause = buildControls.transform().Find("BtnPauseBuild")) pause->gameObject().SetActive(false);
         GameObject* raceDisplay = raceControl->Panel(1);
         if (engine::Transform* pause = raceDisplay ? raceDisplay->transform().Find("BtnPauseRace") : nullptr) pause->gameObject().SetActive(false);
+        AddIcons(canvasObject);
         LayOutBuildScreen(canvasObject, buildControls, *cameraRig, true);
         return screen;
     }
@@ -593,6 +660,7 @@ Screen BuildScreen(bool online) {
     // Race records: saved from the results panel.
     if (GameObject* results = raceControl->Panel(2)) results_record::AddToResults(*results);
     message_popups::Add(canvasObject);
+    AddIcons(canvasObject);
     LayOutBuildScreen(canvasObject, buildControls, *cameraRig, false);
     return screen;
 }

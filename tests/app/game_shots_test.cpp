@@ -105,6 +105,15 @@ TEST_F(GameShotsTest, TheBuildRaceAndResultsViewsShowWhatTheyAreNamedFor) {
                     EXPECT_TRUE(at.z > 0 && at.x >= 0 && at.y >= 0 && at.x < kWidth && at.y < kHeight) << "car " << car << " off screen";
                     EXPECT_FALSE(Near(At(picture, start.GetPlayers(car)->transform().position()), sky, 0.05f)) << "car " << car;
                 }
+            } else if (view == "game_supply") {
+                // No piece in hand: the supply row shows, the placement controls wait.
+                EXPECT_NE(GameObject::Find("ItemSlot0"), nullptr);
+                EXPECT_EQ(GameObject::Find("DirectionButtons"), nullptr);
+            } else if (view == "game_pause") {
+                EXPECT_NE(GameObject::Find("BtnResume"), nullptr);
+                EXPECT_NE(GameObject::Find("BtnRestart"), nullptr);
+            } else if (view == "game_tutorial") {
+                EXPECT_NE(GameObject::Find("PanelTutorial"), nullptr);
             } else if (view == "game_results") {
                 // The panel with the player's place, drawn over the scene in its dark card.
                 EXPECT_TRUE(GameObject::Find("ResultsPanel")->activeInHierarchy());
@@ -117,7 +126,8 @@ TEST_F(GameShotsTest, TheBuildRaceAndResultsViewsShowWhatTheyAreNamedFor) {
         },
         error);
     ASSERT_TRUE(played) << error;
-    EXPECT_EQ(order, (std::map<std::string, int>{{"game_build", 0}, {"game_race", 1}, {"game_results", 2}}));
+    EXPECT_EQ(order, (std::map<std::string, int>{
+                         {"game_supply", 0}, {"game_tutorial", 1}, {"game_build", 2}, {"game_race", 3}, {"game_pause", 4}, {"game_results", 5}}));
 }
 
 TEST_F(GameShotsTest, APictureRefusedByItsKeeperStopsTheGameWithAReason) {
@@ -125,7 +135,7 @@ TEST_F(GameShotsTest, APictureRefusedByItsKeeperStopsTheGameWithAReason) {
     int handed = 0;
     EXPECT_FALSE(game_shots::Take(kWidth, kHeight, [&](const std::string&, const engine::Texture2D&) { return ++handed > 1; }, error));
     EXPECT_EQ(handed, 1);
-    EXPECT_NE(error.find("game_build"), std::string::npos) << error;
+    EXPECT_NE(error.find("game_supply"), std::string::npos) << error;
 }
 
 }  // namespace
