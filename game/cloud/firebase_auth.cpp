@@ -80,7 +80,6 @@ void FirebaseAuth::SetupSignIn() {
     ShowPart(btnApple, false);
     ShowPart(textUserName, false);
     Show(panelAccount, false);
-    ShowPart(imageUser, false);
     const int kind = StoredKind();
     Show(panelLogin, !SettingsStore::Default().HasKey(AuthUtils::kLoggedType) || kind == AuthUtils::NONE);
 }

@@ -62,7 +62,7 @@ public:
     engine::Ref<engine::ui::Button> btnLogOut;
     // The signed-in strip holding the name, the picture and the log-out button.
     engine::Ref<engine::GameObject> panelAccount;
-    // Shows the account picture once loaded (hidden until then).
+    // Shows the account picture once loaded (the scene's placeholder until then).
     engine::Ref<engine::ui::Image> imageUser;
     // Says that this build has no cloud project; shown instead of the login panel.
     engine::Ref<engine::GameObject> textNotSetUp;

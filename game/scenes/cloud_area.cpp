@@ -67,7 +67,8 @@ void Build(GameObject& signInArea, GameObject& canvas, ScrollContentSave& saves)
         auto& strip = Panel(account, palette::kCard, 34.0f);
         strip.raycastTarget = false;
     }
-    auto& picture = Panel(Placed(account, "UserPicture", {{0.0f, 0.5f}, {0.0f, 0.5f}, {12.0f, 0.0f}, {80.0f, 80.0f}}), Color::white(), 40.0f);
+    // A pale circle until the account's picture arrives (guests have none).
+    auto& picture = Panel(Placed(account, "UserPicture", {{0.0f, 0.5f}, {0.0f, 0.5f}, {12.0f, 0.0f}, {80.0f, 80.0f}}), palette::kField, 40.0f);
     picture.raycastTarget = false;
     auth.imageUser = &picture;
     auth.textUserName = &Label(Placed(account, "UserName", {{0.0f, 0.5f}, {0.0f, 0.5f}, {100.0f, 0.0f}, {118.0f, 90.0f}}), "Text", "", 30,

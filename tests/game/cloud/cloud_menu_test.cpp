@@ -257,14 +257,30 @@ TEST_F(CloudMenuTest, FirstStartShowsTheLoginPanelAndAGuestSignInSurvivesARestar
     EXPECT_FALSE(Shown(Auth().panelLogin.Get()));
 }
 
+TEST_F(CloudMenuTest, AStoredSignInWithoutItsAccountSignsOutAndShowsTheLoginPanel) {
+    SettingsStore::Default().SetInt(AuthUtils::kLoggedType, AuthUtils::GG);
+    SettingsStore::Default().SetInt("current_xz", 10);
+    engine::LogCapture log;
+    OpenMenu();
+    EXPECT_TRUE(log.Contains("start user null"));
+    EXPECT_EQ(SettingsStore::Default().GetInt(AuthUtils::kLoggedType, -1), AuthUtils::NONE);
+    EXPECT_FALSE(SettingsStore::Default().HasKey("current_xz"));
+    // The menu comes again, signed out.
+    ASSERT_TRUE(FramesUntil([] {
+        return FirebaseAuth::instance && FirebaseAuth::instance->dependencyStatus.has_value() &&
+               Shown(FirebaseAuth::instance->panelLogin.Get());
+    }));
+    EXPECT_EQ(ShownName(), "");
+}
+
 TEST_F(CloudMenuTest, GoogleSignInThroughTheBrowserShowsTheNameAndPicture) {
     OpenMenu();
     Tap("BtnGoogle");
     ASSERT_TRUE(FramesUntil([] { return SignedInAs("Racer"); }));
     EXPECT_EQ(SettingsStore::Default().GetInt(AuthUtils::kLoggedType, -1), AuthUtils::GG);
     EXPECT_EQ(google.TokenRequests(), 1);
-    ASSERT_TRUE(FramesUntil([] { return Shown(&Auth().imageUser->gameObject()); }));
-    ASSERT_TRUE(Auth().UserSprite());
+    ASSERT_TRUE(FramesUntil([] { return Auth().UserSprite() && Auth().imageUser->sprite == Auth().UserSprite(); }));
+    EXPECT_TRUE(Shown(&Auth().imageUser->gameObject()));
     EXPECT_EQ(Auth().UserSprite()->width(), 2);
     EXPECT_EQ(Auth().UserSprite()->height(), 2);
 
