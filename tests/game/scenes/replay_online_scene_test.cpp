@@ -22,6 +22,8 @@
 #include "engine/ui/toggle.h"
 #include "engine/core/time.h"
 #include "game/saves/replay_control.h"
+#include "game/saves/save_system.h"
+#include "engine/services/log.h"
 #include "game/scenes/scene_list.h"
 #include "game/shell/game_manager.h"
 #include "game/shell/game_utils.h"
@@ -141,6 +143,26 @@ TEST_F(ReplayOnlineSceneTest, TheReplayStartsPausedAndPlaysPausesChangesSpeedAnd
     ASSERT_TRUE(card->activeInHierarchy());
     EXPECT_TRUE(ReplayControl::RaceOver());
     EXPECT_EQ(Part<engine::ui::Text>("Text1st").text, RecordedRace::Race().results.at(0));
+}
+
+TEST_F(ReplayOnlineSceneTest, AnObjectWithoutATemplateIsLeftOutAndTheRestReplays) {
+    RecordedRace::CopyInto(folder_->path());
+    auto objects = SaveSystem::LoadDataRecord(RecordedRace::Id());
+    auto info = SaveSystem::LoadInfoRecord(RecordedRace::Id());
+    ASSERT_TRUE(objects && info);
+    const std::size_t known = objects->size();
+    objects->push_back({99, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}});
+    ASSERT_TRUE(SaveSystem::WriteRecord("odd", *info, *objects, {"odd"}));
+    ChooseRecord("odd");
+    engine::LogCapture log;
+    Open(GameUtils::GameRecordIndex);
+    EXPECT_TRUE(log.Contains("no template for object id 99"));
+    // Every recorded object that has a template is back.
+    EXPECT_EQ(Named("ReplayObjects").transform().childCount(), known);
+    ASSERT_NE(ReplayControl::Instance.Get(), nullptr);
+    EXPECT_EQ(GameObject::Find("UnplayablePanel"), nullptr);
+    Tap("BtnPlayPause");
+    EXPECT_TRUE(ReplayControl::Instance->IsPlaying());
 }
 
 TEST_F(ReplayOnlineSceneTest, AReplayWithoutItsFilesSaysSoAndOffersOnlyTheWayBack) {
