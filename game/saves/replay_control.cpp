@@ -52,13 +52,21 @@ void ReplayControl::Update() {
         restartPlaying = false;
         if (!IsPlaying()) OnPlayPause();
     }
-    if (engine::GameObject* card = resultsCard.Get(); card && !card->activeSelf() && RaceOver()) card->SetActive(true);
+    if (engine::GameObject* card = resultsCard.Get(); card && !card->activeSelf() && RaceOver()) {
+        card->SetActive(true);
+        ShowState();
+    }
 }
 
 void ReplayControl::OnPlayPause() {
     ControlGameUI* ui = ControlGameUI::Instance.Get();
     const LoadRecord* loader = LoadRecord::Instance.Get();
     if (!ui || !loader || !loader->playable) return;
+    // Once the race is over, Play watches it again from the start.
+    if (RaceOver()) {
+        OnRestart();
+        return;
+    }
     ui->OnClickPauseMenu();
     if (!ui->isPause) engine::Time::SetTimeScale(kSpeeds[static_cast<std::size_t>(speedIndex)]);
     ShowState();
@@ -80,7 +88,7 @@ void ReplayControl::OnRestart() {
 }
 
 void ReplayControl::ShowState() {
-    if (engine::ui::Text* text = textPlayPause.Get()) text->text = IsPlaying() ? "Pause" : "Play";
+    if (engine::ui::Text* text = textPlayPause.Get()) text->text = IsPlaying() && !RaceOver() ? "Pause" : "Play";
     for (std::size_t i = 0; i < speedFaces.size(); ++i) {
         engine::ui::Image* face = speedFaces[i].Get();
         if (!face) continue;

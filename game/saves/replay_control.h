@@ -36,7 +36,8 @@ public:
     void Start() override;
     void Update() override;
 
-    // Pauses a running replay, or runs a paused one at the chosen speed.
+    // Pauses a running replay, or runs a paused one at the chosen speed; once the race is
+    // over, restarts it.
     void OnPlayPause();
     // Chooses speed kSpeeds[index]; a running replay takes it at once.
     void OnSpeed(int index);

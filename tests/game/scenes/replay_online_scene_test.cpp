@@ -143,6 +143,12 @@ TEST_F(ReplayOnlineSceneTest, TheReplayStartsPausedAndPlaysPausesChangesSpeedAnd
     ASSERT_TRUE(card->activeInHierarchy());
     EXPECT_TRUE(ReplayControl::RaceOver());
     EXPECT_EQ(Part<engine::ui::Text>("Text1st").text, RecordedRace::Race().results.at(0));
+    // Play then watches it again from the start.
+    EXPECT_EQ(Named("BtnPlayPause").GetComponentInChildren<engine::ui::Text>()->text, "Play");
+    Tap("BtnPlayPause");
+    for (int i = 0; i < 10 && !(ReplayControl::Instance && !ReplayControl::RaceOver() && ReplayControl::Instance->IsPlaying()); ++i) Frames();
+    EXPECT_FALSE(ReplayControl::RaceOver());
+    EXPECT_TRUE(ReplayControl::Instance->IsPlaying());
 }
 
 TEST_F(ReplayOnlineSceneTest, AnObjectWithoutATemplateIsLeftOutAndTheRestReplays) {
