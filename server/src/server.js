@@ -198,8 +198,7 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
         perform(outcome);
       },
 
-      activeControl: (v) => relay('activeControl', v),
-      disableControl: () => relay('disableControl'),
+      // activeControl, disableControl and updatePosition are relays: relaySoon below.
 
       startGame: () => change('startGame', (rr) => rr.startGame(id)),
       activeOtherControl: () => change('activeOtherControl', (rr) => rr.passTurn(id)),
