@@ -117,6 +117,7 @@ public:
         engine::SceneManager::LoadScene(GameUtils::MenuIndex);
         if (!Until([] { return PanelRoom::instance.Get() && GameManager::Instance.Get(); }, 10)) return Failed("the menu did not open");
         PanelRoom& panel = *PanelRoom::instance.Get();
+        panel.storeAddress = false;
         if (!options.server.empty() && panel.inputServer) panel.inputServer->SetText(options.server);
         const std::string address = panel.inputServer ? panel.inputServer->text() : NetworkClient::StoredServerAddress();
         panel.OnButtonOpen();

@@ -39,8 +39,7 @@ void OnlineControl::ShowWaiting() {
     engine::ui::Text* text = waitingText.Get();
     if (!text) return;
     if (reconnecting_) text->text = std::string(kReconnecting) + "...";
-    else if (!activeCd_) text->text = kWaitingTurn;
-    text->gameObject().SetActive(reconnecting_ || !activeCd_);
+    else text->text = activeCd_ ? kOwnTurn : kWaitingTurn;
 }
 
 void OnlineControl::SetTimeCd(float value) {

@@ -24,6 +24,7 @@ public:
     static constexpr const char* kOtherLeft = "The other player left the room";
     static constexpr const char* kRoomLost = "The connection to the game server dropped and the room was lost";
     static constexpr const char* kWaitingTurn = "The other player's turn";
+    static constexpr const char* kOwnTurn = "Your turn: take a piece";
     static constexpr const char* kReconnecting = "Reconnecting";
 
     // Length of the current turn in seconds.

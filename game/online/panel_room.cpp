@@ -72,7 +72,7 @@ void PanelRoom::OnButtonOpen() {
     std::string address = NetworkClient::StoredServerAddress();
     if (engine::ui::InputField* field = inputServer.Get(); field && !field->text().empty()) {
         address = field->text();
-        engine::SettingsStore::Default().SetString(NetworkClient::kServerAddressKey, address);
+        if (storeAddress) engine::SettingsStore::Default().SetString(NetworkClient::kServerAddressKey, address);
     }
     engine::Log::Info("connect");
     if (btnOpen) btnOpen->interactable = false;

@@ -49,6 +49,8 @@ public:
     engine::Ref<engine::ui::Text> statusText;
     // The cancel button, usable while the connection is being made.
     engine::Ref<engine::GameObject> btnCancel;
+    // A typed server address is stored for the next time (the command line's is not).
+    bool storeAddress = true;
     // The loader of the online game scene.
     engine::Ref<LoadOtherScene> loader;
 

@@ -1,5 +1,8 @@
 #include "game/scenes/online_scene.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -7,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/toggle.h"
+#include "engine/render/texture2d.h"
 #include "game/assets/catalogue.h"
 #include "game/assets/piece_shapes.h"
 #include "game/build/grid_build.h"
@@ -46,6 +50,29 @@ ui::InputField& Field(GameObject& parent, const std::string& name, const Place& 
     field.textComponent->richText = false;
     field.placeholder = &Label(object, "Placeholder", hint, 40, palette::kSoft, ui::TextAnchor::MiddleLeft, false, 24.0f);
     return field;
+}
+
+// A white ring with soft edges on a clear ground: the countdown's fill sweeps over it, so
+// what runs out is a ring and not the square around it.
+std::shared_ptr<engine::Texture2D> RingPicture() {
+    static const std::shared_ptr<engine::Texture2D> picture = [] {
+        constexpr int kSize = 128;
+        auto texture = std::make_shared<engine::Texture2D>(kSize, kSize);
+        const float outer = kSize * 0.5f - 1.0f;
+        const float inner = outer * 0.62f;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const float dx = static_cast<float>(x) + 0.5f - kSize * 0.5f;
+                const float dy = static_cast<float>(y) + 0.5f - kSize * 0.5f;
+                const float r = std::sqrt(dx * dx + dy * dy);
+                const float alpha = std::clamp(std::min(outer - r, r - inner), 0.0f, 1.0f);
+                texture->SetPixel(x, y, Color(1.0f, 1.0f, 1.0f, alpha));
+            }
+        }
+        texture->Apply();
+        return texture;
+    }();
+    return picture;
 }
 
 // The other player's view, laid out like the placement controller: the preview holder, then
@@ -98,7 +125,8 @@ void BuildTurnCountdown(GameObject& parent, OnlineControl& control) {
     Label(Placed(area, "Caption", {{0.0f, 0.5f}, {0.0f, 0.5f}, {25.0f, 0.0f}, {180.0f, 80.0f}}), "Text", "Turn", 44, palette::kInk,
           ui::TextAnchor::MiddleLeft, true);
     GameObject& ring = Placed(area, "CountdownRing", {{1.0f, 0.5f}, {1.0f, 0.5f}, {-25.0f, 0.0f}, {150.0f, 150.0f}});
-    auto& fill = Panel(ring, palette::kGo, 75.0f);
+    auto& fill = Panel(ring, palette::kGo);
+    fill.sprite = RingPicture();
     fill.fillMethod = ui::FillMethod::Radial360;
     fill.fillAmount = 0.0f;
     fill.raycastTarget = false;
