@@ -21,6 +21,7 @@
 #include "game/build/inventory_game.h"
 #include "game/build/item_build.h"
 #include "game/build/slot_item.h"
+#include "game/headless/supply_builder.h"
 #include "game/headless/track_builder.h"
 #include "game/headless/track_plan.h"
 #include "game/race/control_game_ui.h"
@@ -89,16 +90,6 @@ bool Take(int width, int height, const Keep& keep, std::string& error) {
         return false;
     };
 
-    track_plan::Grid grid;
-    if (!builder.ReadGrid(grid)) return false;
-    std::vector<track_plan::Placement> route;
-    // A few seeds in case the first lays no track between the gates.
-    for (std::uint32_t seed = 1; seed < 8 && route.empty(); ++seed) route = track_plan::Plan(grid, seed);
-    if (route.size() <= static_cast<std::size_t>(kPiecesBeforeShot)) {
-        error = "no track long enough fits between the gates";
-        return false;
-    }
-
     // The supply row before any piece is taken, then the first-run tutorial over it, as a new
     // player meets it.
     if (!shoot("game_supply", kBuildFrame)) return false;
@@ -110,14 +101,19 @@ bool Take(int width, int height, const Keep& keep, std::string& error) {
     GameObject& tutorial = engine::Instantiate(*race->panelTutorial, &race->transform());
     if (!shoot("game_tutorial", kBuildFrame)) return false;
     engine::Destroy(&tutorial);
-    // Building: the first piece comes through a re-roll of the supply, the others through the
-    // offer each apply draws.
-    if (!builder.OfferFirst(route.front().piece)) return false;
-    for (std::size_t n = 0; n < route.size(); ++n) {
-        if (!builder.Hold(route[n])) return false;
-        // The piece in hand over free cells shows the can-build look.
-        if (n == static_cast<std::size_t>(kPiecesBeforeShot) && !shoot("game_build", kBuildFrame)) return false;
-        if (!builder.Apply(n + 1 < route.size() ? route[n + 1].piece : -1)) return false;
+    builder.Frame();
+
+    // Building from the supply's own offers; the piece in hand over free cells shows the
+    // can-build look.
+    track_plan::Grid grid;
+    if (!builder.ReadGrid(grid)) return false;
+    supply_builder::Options build;
+    build.beforeApply = [&](std::size_t index) { return index != static_cast<std::size_t>(kPiecesBeforeShot) || shoot("game_build", kBuildFrame); };
+    const supply_builder::Outcome laid = supply_builder::Build(builder, grid, build);
+    if (!laid.joined) return false;
+    if (laid.pieces.size() <= static_cast<std::size_t>(kPiecesBeforeShot)) {
+        error = "the track was too short for the building picture";
+        return false;
     }
 
     // The race, until the player's car arrived.

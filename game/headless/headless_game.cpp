@@ -20,6 +20,7 @@
 #include "game/build/id_game_object.h"
 #include "game/build/set_line_track.h"
 #include "game/headless/track_builder.h"
+#include "game/headless/supply_builder.h"
 #include "game/headless/track_document.h"
 #include "game/headless/track_plan.h"
 #include "game/race/car_ai.h"
@@ -96,22 +97,20 @@ Result Play(const Options& options) {
     TrackBuilder player(*engine, result.error, kBuildFrame);
     if (!OpenGameScene(player, options, nullptr, result)) return result;
 
+    // The track comes from the supply's own offers, piece by piece, as a player lays it.
     track_plan::Grid grid;
     if (!player.ReadGrid(grid)) return result;
-    const std::vector<track_plan::Placement> route = track_plan::Plan(grid, options.seed);
-    if (route.empty()) {
-        result.error = "no track fits between the gates";
+    supply_builder::Options build;
+    build.style = options.playerLike ? supply_builder::Style::Winding : supply_builder::Style::Direct;
+    build.seed = options.seed;
+    const supply_builder::Outcome laid = supply_builder::Build(player, grid, build);
+    const std::vector<track_plan::Placement>& route = laid.pieces;
+    for (const track_plan::Placement& p : route) result.kinds[static_cast<std::size_t>(p.piece)] = true;
+    result.pieces = static_cast<int>(route.size());
+    if (!laid.joined) {
+        result.track = track_document::Describe(route);
+        if (result.error.empty()) result.error = "the track did not reach the finish gate";
         return result;
-    }
-
-    // The first piece through a re-roll of the supply, the others through the offer each
-    // apply draws.
-    if (!player.OfferFirst(route.front().piece)) return result;
-    for (std::size_t n = 0; n < route.size(); ++n) {
-        const int next = n + 1 < route.size() ? route[n + 1].piece : -1;
-        if (!player.Hold(route[n]) || !player.Apply(next)) return result;
-        ++result.pieces;
-        result.kinds[static_cast<std::size_t>(route[n].piece)] = true;
     }
     result.track = track_document::Describe(route);
     result.built = true;

@@ -2,12 +2,21 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/random.h"
 #include "engine/math/mathf.h"
+#include "engine/camera/camera.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/toggle.h"
+#include "game/build/curve_bezier.h"
+#include "game/build/remove_track.h"
+#include "game/build/track_object.h"
 #include "game/build/grid_build.h"
 #include "game/build/inventory_game.h"
 #include "game/build/item_build.h"
@@ -57,27 +66,6 @@ int TrackBuilder::SlotOffering(int piece) {
         if (item && item->idItem == piece) return slot;
     }
     return -1;
-}
-
-void TrackBuilder::SteerNextOffer(int piece) {
-    const int slot = piece < 2 ? 0 : (piece < 5 ? 1 : 2);
-    for (std::uint32_t seed = 1; seed < 100000; ++seed) {
-        engine::Random::InitState(seed + steer_);
-        const std::array<int, 3> draw{engine::Random::Range(0, 2), engine::Random::Range(2, 5), engine::Random::Range(5, 11)};
-        if (draw[static_cast<std::size_t>(slot)] == piece) {
-            engine::Random::InitState(seed + steer_);
-            steer_ += 7919;
-            return;
-        }
-    }
-}
-
-bool TrackBuilder::OfferFirst(int piece) {
-    if (SlotOffering(piece) >= 0) return true;
-    SteerNextOffer(piece);
-    if (!Press("BtnRandom")) return false;
-    Frame();
-    return true;
 }
 
 bool TrackBuilder::Settle() {
@@ -177,13 +165,77 @@ bool TrackBuilder::Hold(const track_plan::Placement& step) {
     return true;
 }
 
-bool TrackBuilder::Apply(int nextPiece) {
-    if (nextPiece >= 0) SteerNextOffer(nextPiece);
+bool TrackBuilder::Apply() {
     const std::size_t before = grid().PlacedObjects()->childCount();
     if (!Press("BtnApply")) return false;
     Frame();
     if (controller().isBuild() || grid().PlacedObjects()->childCount() != before + 1) return Fail("apply placed nothing");
     return true;
+}
+
+engine::GameObject* TrackBuilder::LastPlaced() {
+    engine::Transform* placed = grid().PlacedObjects();
+    for (std::size_t i = placed->childCount(); i-- > 0;) {
+        GameObject& object = placed->GetChild(i)->gameObject();
+        if (object.GetComponent<TrackObject>()) return &object;
+    }
+    return nullptr;
+}
+
+bool TrackBuilder::Remove(GameObject& piece) {
+    auto* toggleObject = GameObject::Find("ToggleRemove");
+    auto* toggle = toggleObject ? toggleObject->GetComponent<engine::ui::Toggle>() : nullptr;
+    auto* tool = toggleObject ? toggleObject->GetComponent<RemoveTrack>() : nullptr;
+    engine::Camera* camera = engine::Camera::main();
+    auto* track = piece.GetComponent<TrackObject>();
+    if (!toggle || !tool || !camera || !track || tool->GetRemoveLength() <= 0 || !toggle->interactable) return false;
+    engine::ui::RectTransform* area = tool->removeRect.Get();
+    if (!area) return false;
+    // The first-run tutorial, left unread over the screen (reading it would store that it was
+    // read), makes way for the tap and comes back after it.
+    GameObject* tutorial = GameObject::Find("PanelTutorial");
+    if (tutorial && !tutorial->activeSelf()) tutorial = nullptr;
+    if (tutorial) tutorial->SetActive(false);
+    const bool removed = TapRemove(piece, *toggle, *track, *area, *camera);
+    if (tutorial) tutorial->SetActive(true);
+    return removed;
+}
+
+bool TrackBuilder::TapRemove(GameObject& piece, engine::ui::Toggle& toggle, TrackObject& track, engine::ui::RectTransform& area,
+                             engine::Camera& camera) {
+    // A point of the piece's road where a finger can tap it: in the remove area, under no
+    // control, and where a ray from the camera meets this piece first.
+    std::optional<engine::Vector2> tap;
+    for (int lane = 0; lane < 2 && !tap; ++lane) {
+        CurveBezier* curve = track.LaneCurve(lane);
+        if (!curve || curve->transform().childCount() < 3) continue;
+        const Vector3 a = curve->transform().GetChild(0)->position();
+        const Vector3 b = curve->transform().GetChild(1)->position();
+        const Vector3 control = curve->transform().GetChild(2)->position();
+        for (float t : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f}) {
+            const Vector3 screen = camera.WorldToScreenPoint(CurveBezier::CalculateQuadraticBezierPoint(t, a, control, b));
+            const engine::Vector2 at(screen.x, screen.y);
+            if (screen.z <= 0.0f || !area.Contains(at)) continue;
+            engine::RaycastHit hit;
+            if (!engine::Physics::Raycast(camera.ScreenPointToRay(Vector3(at.x, at.y, 0.0f)), hit)) continue;
+            const engine::Transform* part = hit.transform();
+            if (!part || part->parent() != &piece.transform()) continue;
+            engine::Input::InjectPointerMove(at);
+            Frame();
+            if (engine::ui::EventSystem::current().IsPointerOverGameObject()) continue;
+            tap = at;
+            break;
+        }
+    }
+    if (!tap) return false;
+    const std::size_t before = grid().PlacedObjects()->childCount();
+    toggle.SetIsOn(true);
+    engine::Input::InjectMouseButton(0, true);
+    Frame();
+    engine::Input::InjectMouseButton(0, false);
+    Frame();
+    toggle.SetIsOn(false);
+    return grid().PlacedObjects()->childCount() + 1 == before;
 }
 
 bool TrackBuilder::Fail(const std::string& why) {

@@ -8,13 +8,23 @@
 
 namespace engine {
 class Engine;
+class GameObject;
+}
+namespace engine {
+class Camera;
+}
+namespace engine::ui {
+class RectTransform;
+class Toggle;
 }
 class GridBuild;
+class TrackObject;
 class InventoryGame;
 class ItemBuild;
 
 // Plays the build screen of a running game scene through its buttons, as a player's taps
-// reach them: supply slots, re-roll, turn, direction pad, level buttons and apply. Every
+// reach them: supply slots, re-roll, turn, direction pad, level buttons and apply. It takes
+// what the supply offers; it never touches the random source. Every
 // operation answers false, with the first reason kept in error, when the screen does not
 // let it happen. Shared by the headless game and the screenshot command.
 class TrackBuilder {
@@ -31,11 +41,6 @@ public:
 
     // The supply slot offering the piece, or -1.
     int SlotOffering(int piece);
-    // Seeds the random source so that the supply's next draw of three offers the piece in
-    // its group: the dice as this player chooses them.
-    void SteerNextOffer(int piece);
-    // Re-rolls the supply first when the piece is not on offer.
-    bool OfferFirst(int piece);
 
     track_plan::Cell CellOf(const engine::Vector3& point);
     engine::Vector3 PointOf(const track_plan::Cell& cell);
@@ -44,13 +49,20 @@ public:
 
     // Takes the piece from the supply and holds it on its planned cell and heading.
     bool Hold(const track_plan::Placement& step);
-    // Applies the piece in hand, with the supply's next offer steered toward nextPiece (-1:
-    // none).
-    bool Apply(int nextPiece);
+    // Applies the piece in hand; the supply draws its next offer.
+    bool Apply();
+    // The last piece placed, or null.
+    engine::GameObject* LastPlaced();
+    // Takes piece off the grid with the remove tool: switches it on and taps the piece where
+    // it shows on screen. False when no removal is left or the tap would not reach the piece
+    // (hidden behind another or under the controls); nothing is removed then.
+    bool Remove(engine::GameObject& piece);
 
     bool Fail(const std::string& why);
 
 private:
+    bool TapRemove(engine::GameObject& piece, engine::ui::Toggle& toggle, TrackObject& track, engine::ui::RectTransform& area,
+                   engine::Camera& camera);
     bool Settle();
     bool MoveTo(const track_plan::Cell& target);
     bool TurnTo(int heading);
@@ -58,5 +70,4 @@ private:
     engine::Engine& engine_;
     std::string& error_;
     float frameSeconds_;
-    std::uint32_t steer_ = 0;
 };

@@ -151,10 +151,12 @@ Step Follow(int piece, const Cell& entry, Heading heading) {
     return step;
 }
 
-std::vector<Placement> Plan(const Grid& grid, std::uint32_t seed) {
+std::vector<Placement> Plan(const Grid& grid, std::uint32_t seed) { return Plan(grid, seed, 40); }
+
+std::vector<Placement> Plan(const Grid& grid, std::uint32_t seed, int attempts) {
     // A search that went deep into a dead end is cheaper to start over with other dice than
     // to back out of.
-    for (std::uint32_t attempt = 0; attempt < 40; ++attempt) {
+    for (std::uint32_t attempt = 0; attempt < static_cast<std::uint32_t>(attempts); ++attempt) {
         std::vector<Placement> route = Search(grid, seed * 131u + attempt).Run();
         if (!route.empty()) return route;
     }

@@ -76,5 +76,7 @@ Step Follow(int piece, const Cell& entry, Heading heading);
 // that keep a way to the finish open. The controller's origin cannot stand on column 0 or row 0
 // (its range stops half a cell short of them), so no origin is planned there.
 std::vector<Placement> Plan(const Grid& grid, std::uint32_t seed);
+// The same with this many fresh starts of the search (Plan makes 40).
+std::vector<Placement> Plan(const Grid& grid, std::uint32_t seed, int attempts);
 
 }  // namespace track_plan

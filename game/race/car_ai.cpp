@@ -33,6 +33,9 @@ constexpr float kAcceleration = 0.05f;
 constexpr float kBraking = -0.1f;
 constexpr float kCurveSlowdown = 1.6f;
 constexpr float kShortCurveSpeed = 0.1f;
+// Lane points past the last target that the driver looks at: three pieces' worth, more than
+// the look-ahead ring holds anywhere.
+constexpr int kLaneWindow = 30;
 // The longest stretch of frame time steered and driven in one go: one physics step.
 constexpr float kLongestSlice = 0.02f;
 
@@ -85,8 +88,7 @@ void CarAI::Update() {
     const int slices = std::max(1, static_cast<int>(std::ceil(dt / kLongestSlice - 1e-4f)));
     const float slice = dt / static_cast<float>(slices);
     for (int n = 0; n < slices; ++n) {
-        const Vector3 target = ChooseTargetNote(listTarget);
-        TurnTowards(target, slice);
+        TurnTowards(NextTarget(), slice);
         const Vector3 next = transform().position() + transform().forward() * slice * getCurSpeed();
         if (engine::Rigidbody* body = rb.Get()) {
             body->MovePosition(next);
@@ -137,6 +139,37 @@ Vector3 CarAI::ChooseTargetNote(const std::vector<Vector3>& positions) const {
         }
     }
     return result;
+}
+
+Vector3 CarAI::NextTarget() {
+    // Only the stretch of the lane from the last target on counts: where the track passes
+    // close by itself (a loop beside an earlier stretch, a level above or below), the nearest
+    // point to the nose may belong to a stretch driven long ago or still to come, and a car
+    // steered at it leaves its lane.
+    const int count = static_cast<int>(listTarget.size());
+    const int from = std::clamp(lastTarget_, 0, count);
+    const int to = std::min(count, from + kLaneWindow);
+    const std::vector<Vector3> ahead(listTarget.begin() + from, listTarget.begin() + to);
+    const Vector3 target = ChooseTargetNote(ahead);
+    if (!IsZeroPoint(target)) {
+        // The latest index holding the target: a joint repeats its point.
+        for (int i = to - 1; i >= from; --i) {
+            if (listTarget[static_cast<std::size_t>(i)] == target) {
+                lastTarget_ = i;
+                break;
+            }
+        }
+        return target;
+    }
+    // Nothing ahead in the cone: a car that ran wide of a tight turn would drive straight off
+    // the road. It turns back to the lane instead, to its next point past the last target.
+    if (lastTarget_ < 0) return target;
+    const Vector3 position = transform().position();
+    for (int i = lastTarget_ + 1; i < count; ++i) {
+        const Vector3& p = listTarget[static_cast<std::size_t>(i)];
+        if (Vector3::Distance(position, p) > radiusUnAbleLooking) return p;
+    }
+    return target;
 }
 
 void CarAI::LookAtTarget(const Vector3& target) { TurnTowards(target, engine::Time::deltaTime()); }
@@ -253,6 +286,8 @@ void CarAI::CompeleteLocation() {
 void CarAI::ObjectDestroy() {
     isStop = true;
     if (RaceCars* cars = RaceCars::Current()) cars->ReRace(*this);
+    // Back on the start slot, the lane begins anew.
+    lastTarget_ = -1;
     // The fail-safe counts the falls; the third in a row without getting further is the last.
     if (CarProgress* progress = CarProgress::Of(this)) progress->Respawned();
 }

@@ -98,10 +98,16 @@ public:
     engine::AudioSource* EngineSound() const;
 
 private:
+    // The point to steer at this frame: ChooseTargetNote's choice; when nothing qualifies,
+    // the lane's next point past the last target.
+    engine::Vector3 NextTarget();
     // LookAtTarget over seconds of driving.
     void TurnTowards(const engine::Vector3& target, float seconds);
     void SetEffectsPlaying(bool playing) const;
     bool HasContact(const engine::Collider* collider) const;
     bool RemoveContact(const engine::Collider* collider);
     void ZeroBodyVelocity() const;
+
+    // Index in listTarget of the last point steered at; -1 before the first.
+    int lastTarget_ = -1;
 };

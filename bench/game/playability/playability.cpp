@@ -3,10 +3,12 @@
 // the fail-safe ended, and simulated game seconds per wall-clock second.
 //
 //   bench_playability [GAMES] [--verbose] [--list FILE] [--jobs J] [--failures DIR]
-//       GAMES seeded games on tracks the headless game builds toward the finish gate (the
-//       planner's set), over six grid sizes.
+//       GAMES seeded games on tracks the headless game lays toward the finish gate from the
+//       supply's own offers (the planner's set), over six grid sizes.
 //   bench_playability --player-like N [--seed S] [--jobs J] [--failures DIR]
-//       N tracks laid the way players lay them, over every grid size.
+//       N tracks laid from the supply's offers the way players lay them (winding, doubling
+//       back, climbing, up to most of the grid), over every grid size. A game whose track
+//       could not be joined is followed by a new game, as a player would start one.
 //   bench_playability --pairs [VARIANTS] [--seed S] [--jobs J] [--failures DIR]
 //       tracks grown around every pair of pieces that can join, on every grid size.
 //
@@ -68,8 +70,13 @@ struct Outcome {
     int outs = 0;
     float seconds = 0.0f;
     unsigned kinds = 0;
+    // New games opened until the track was built.
+    int attempts = 1;
     std::string line;
 };
+
+// New games a player opens at most for one track.
+constexpr int kNewGames = 40;
 
 std::string Name(const Game& game, int index) {
     char text[96];
@@ -95,6 +102,7 @@ Outcome PlayOne(const Game& game, int index, const std::string& failures, bool v
         if (SaveRaceTrack* save = SaveRaceTrack::instance.Get()) document = save->BuildDocument();
     };
     headless_game::Result result;
+    int attempts = 0;
     if (game.document) {
         document = *game.document;
         options.afterBuild = nullptr;
@@ -104,10 +112,18 @@ Outcome PlayOne(const Game& game, int index, const std::string& failures, bool v
         options.afterBuild = nullptr;
         result = headless_game::PlaySave(document, options);
     } else {
-        result = headless_game::Play(options);
+        // A player whose track could not be joined from the offers starts a new game: the
+        // next new games until one is built (each a new draw of gates and offers).
+        for (int attempt = 0; attempt < kNewGames; ++attempt) {
+            options.seed = game.seed + static_cast<std::uint32_t>(attempt) * 7919u;
+            result = headless_game::Play(options);
+            ++attempts;
+            if (result.built) break;
+        }
     }
     Outcome out;
     out.index = index;
+    out.attempts = std::max(attempts, 1);
     out.built = result.built;
     out.finished = result.bothFinished();
     out.respawns = result.respawns[0] + result.respawns[1];
@@ -140,7 +156,7 @@ Outcome PlayOne(const Game& game, int index, const std::string& failures, bool v
 std::string Encode(const Outcome& o) {
     std::string line = std::to_string(o.index) + " " + std::to_string(o.built) + " " + std::to_string(o.finished) + " " +
                        std::to_string(o.respawns) + " " + std::to_string(o.outs) + " " + std::to_string(o.seconds) + " " +
-                       std::to_string(o.kinds) + " ";
+                       std::to_string(o.kinds) + " " + std::to_string(o.attempts) + " ";
     for (char c : o.line) line += c == '\n' ? '\x1f' : c;
     return line + "\n";
 }
@@ -148,7 +164,8 @@ std::string Encode(const Outcome& o) {
 Outcome Decode(const std::string& text) {
     Outcome o;
     int built = 0, finished = 0, consumed = 0;
-    std::sscanf(text.c_str(), "%d %d %d %d %d %f %u %n", &o.index, &built, &finished, &o.respawns, &o.outs, &o.seconds, &o.kinds, &consumed);
+    std::sscanf(text.c_str(), "%d %d %d %d %d %f %u %d %n", &o.index, &built, &finished, &o.respawns, &o.outs, &o.seconds, &o.kinds, &o.attempts,
+                &consumed);
     o.built = built != 0;
     o.finished = finished != 0;
     o.line = text.substr(static_cast<std::size_t>(consumed));
@@ -288,11 +305,12 @@ int main(int argc, char** argv) {
     const std::vector<Outcome> outcomes = PlayAll(list, jobs, failures, verbose);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 
-    int races = 0, finished = 0, respawns = 0, outs = 0, notBuilt = 0;
+    int races = 0, finished = 0, respawns = 0, outs = 0, notBuilt = 0, newGames = 0;
     double gameSeconds = 0.0;
     unsigned kinds = 0;
     for (const Outcome& o : outcomes) {
         if (!o.line.empty()) std::printf("%s\n", o.line.c_str());
+        newGames += o.attempts;
         if (!o.built) {
             ++notBuilt;
             continue;
@@ -308,7 +326,8 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 11; ++k) kindCount += (kinds >> k) & 1u;
     const double share = races > 0 ? 100.0 * finished / races : 0.0;
     const double perRace = races > 0 ? static_cast<double>(respawns) / races : 0.0;
-    std::printf("set: %s; tracks: %zu, raced: %d, not built: %d, piece kinds used: %d of 11\n", set, outcomes.size(), races, notBuilt, kindCount);
+    std::printf("set: %s; tracks: %zu, raced: %d, not built: %d, new games opened: %d, piece kinds used: %d of 11\n", set, outcomes.size(),
+                races, notBuilt, newGames, kindCount);
     std::printf("both cars finished within 180 s: %.1f%%\n", share);
     std::printf("respawns per race: %.3f\n", perRace);
     std::printf("races ended by the fail-safe: %d\n", outs);

@@ -65,7 +65,9 @@ TEST_F(HeadlessGameTest, SlopesJointsAndTightInnerLanesAreDrivenThrough) {
         int width, height;
         std::uint32_t seed;
     };
-    for (const Case c : {Case{8, 3, 1003}, Case{12, 2, 1028}, Case{6, 2, 1049}, Case{4, 1, 1006}}) {
+    // (The tracks now come from the supply's own offers, so a seed lays another track than it
+    // did when these cases were found.)
+    for (const Case c : {Case{8, 3, 1003}, Case{12, 2, 1049}, Case{6, 2, 1049}, Case{4, 1, 1006}}) {
         headless_game::Options options;
         options.width = c.width;
         options.height = c.height;

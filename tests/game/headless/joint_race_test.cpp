@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "game/headless/headless_game.h"
 #include "game/headless/track_document.h"
@@ -95,6 +98,29 @@ TEST_F(JointRaceTest, ATrackThatBreaksOffEndsWithTheFailSafe) {
     EXPECT_LT(result.raceSeconds, 60.0f);
     ASSERT_FALSE(result.results.empty());
     EXPECT_EQ(result.results[0], "Could not finish");
+}
+
+}  // namespace
+
+namespace {
+
+// Player-like tracks the benchmark once saved as failing (gridracer --headless --track races
+// them the same way): tight hairpins whose inner lane a car ran wide of and then, seeing no
+// lane point in its cone, drove off; and a track that passes close beside an earlier stretch
+// of itself, where the car steered at that stretch's points and drove its loop again.
+TEST_F(JointRaceTest, SavedPlayerTracksThatOnceFailedRaceToTheEnd) {
+    for (const char* name : {"hairpin-inside-right", "hairpin-inside-left", "loop-beside-itself", "winding-three-levels"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::string(GRIDRACER_TRACKS_DIR) + "/" + name + ".json");
+        ASSERT_TRUE(in.good());
+        const nlohmann::ordered_json document = nlohmann::ordered_json::parse(in, nullptr, false);
+        ASSERT_TRUE(document.is_object());
+        const headless_game::Result result = headless_game::PlaySave(document, headless_game::Options{});
+        ASSERT_TRUE(result.built) << result.error;
+        EXPECT_TRUE(result.bothFinished()) << result.carsAtEnd[0] << " | " << result.carsAtEnd[1];
+        EXPECT_EQ(result.respawns[0] + result.respawns[1], 0);
+        EXPECT_FALSE(result.out[0] || result.out[1]);
+    }
 }
 
 }  // namespace
