@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/math/quaternion.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/services/log.h"
@@ -29,7 +30,13 @@ int InRange(int value, int low, int high, const char* what) {
 
 }  // namespace
 
-void LoadRecord::Awake() { Instance = this; }
+void LoadRecord::Awake() {
+    Instance = this;
+    // The replay opens paused. The first frame's step length is fixed before the scene starts,
+    // so the clock stands from the moment the scene is made: no physics step of the race runs
+    // before the pause menu opens.
+    engine::Time::SetTimeScale(0.0f);
+}
 
 const engine::Prefab* LoadRecord::FindObjectID(std::int32_t id) const {
     for (const ReplayTemplate& entry : objectid) {
