@@ -32,6 +32,14 @@ public:
     std::string Address() const { return "ws://127.0.0.1:" + std::to_string(port_) + "/socket.io/"; }
     // Stops it the hard way, as a crashed or unplugged server goes.
     void Kill() { process_.Kill(SIGKILL); }
+    // The server's log lines so far.
+    std::vector<std::string> Log() const {
+        std::vector<std::string> lines;
+        for (const auto& line : process_.Lines()) {
+            if (line.is_object() && line.contains("log")) lines.push_back(line["log"].get<std::string>());
+        }
+        return lines;
+    }
 
 private:
     sio_test::NodeProcess process_;
@@ -147,6 +155,21 @@ protected:
         ASSERT_TRUE(Until([&] { return other_->Count("isActiveControl") > 0; })) << "the first turn did not come";
         // The gates came to the game too.
         ASSERT_TRUE(Until([] { return Project::Networking::NetworkClient::instance->serverObjects.size() == 2u; }));
+    }
+
+    // The game makes the room and the other player joins it; the game holds the first turn.
+    void CreateAsFirst() {
+        Connect(server_->Address());
+        Tap("BtnCreate");
+        ASSERT_TRUE(Until([] { return !Project::Networking::NetworkClient::instance->roomCode.empty(); }));
+        other_ = std::make_unique<OtherPlayer>(server_->Address());
+        ASSERT_TRUE(Until([&] { return other_->Count("register") > 0; }));
+        other_->client().Emit("joinGame", {{"roomcode", Project::Networking::NetworkClient::instance->roomCode}, {"sizexz", 0}, {"sizey", 0},
+                                           {"carcolor", "00FF00"}});
+        ASSERT_TRUE(Until([] { return Project::Game::OnlineControl::instance.Get() && GridBuild::Instance.Get(); }))
+            << "the online game scene did not open";
+        other_->client().Emit("startGame");
+        ASSERT_TRUE(Until([] { return Project::Game::OnlineControl::instance->activeCd(); })) << "the first turn did not come";
     }
 
     // The text of the newest message popup, or "" when none is open.

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
@@ -12,9 +13,11 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "game/build/inventory_game.h"
+#include "game/build/item_build.h"
 #include "game/online/network_client.h"
 #include "game/online/online_control.h"
 #include "game/online/other_control.h"
+#include "game/online/panel_chat.h"
 #include "game/online/panel_room.h"
 #include "game/race/control_game_ui.h"
 #include "tests/game/online/room_fixture.h"
@@ -82,6 +85,58 @@ TEST_F(RoomFlowTest, APiecePlacedByTheOtherPlayerTakesItsCellsHere) {
     ASSERT_TRUE(Until([&] { return grid.PlacedObjects()->childCount() == before + 1; }));
     EXPECT_TRUE(grid.CheckHadObject(cell));
     EXPECT_EQ(NetworkClient::instance->serverObjects.size(), 3u);  // the two gates and the piece
+}
+
+// The piece in hand's place goes out once a second while it stands still and at most twenty
+// times a second while it moves, however fast the frames come.
+TEST_F(RoomFlowTest, ThePieceInHandsPlaceGoesOutAtTheRoomsRate) {
+    CreateAsFirst();
+    Tap("ItemSlot0");
+    ASSERT_TRUE(ItemBuild::Instance->isBuild());
+    auto settled = [&](int expected) { return Until([&] { return other_->Count("updatePosition") >= expected; }, 3); };
+    // The first place goes out at once; standing still for 3 s of 240 frames a second adds 3.
+    ASSERT_TRUE(settled(1));
+    const int first = other_->Count("updatePosition");
+    engine_->StepFrames(720, 1.0f / 240.0f);
+    settled(first + 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    other_->Poll();
+    EXPECT_EQ(other_->Count("updatePosition") - first, 3);
+    // Gliding from cell to cell for a whole second.
+    const int still = other_->Count("updatePosition");
+    for (int step = 0; step < 5; ++step) {
+        ItemBuild::Instance->MoveToNewPosition(Vector3(step % 2 == 0 ? 0.1f : -0.1f, 0.0f, 0.0f));
+        engine_->StepFrames(48, 1.0f / 240.0f);
+    }
+    settled(still + 15);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    other_->Poll();
+    const int moving = other_->Count("updatePosition") - still;
+    EXPECT_GE(moving, 15);
+    EXPECT_LE(moving, 21);
+    // Each carries the place in thousandths and the yaw.
+    const auto last = other_->Last("updatePosition");
+    ASSERT_TRUE(last.contains("position"));
+    EXPECT_TRUE(last.contains("rotationy"));
+}
+
+// After the connection dropped nothing queued on it goes into the next one: the server that
+// comes back on the same port hears no room event from the game.
+TEST_F(RoomFlowTest, NothingFromALostConnectionGoesIntoTheNextOne) {
+    JoinAsSecond();
+    const int port = server_->port();
+    server_->Kill();
+    ASSERT_TRUE(Until([] { return Popup() == OnlineControl::kRoomLost; }));
+    // The controls behind the popup still try to send (the popup covers them from the finger).
+    OnlineControl::instance->OnReady();
+    Part<engine::ui::InputField>("ChatField").SetText("anyone?");
+    Project::Game::PanelChat::instance->OnSendText();
+    server_ = std::make_unique<RoomServer>(nlohmann::json{{"port", port}});
+    ASSERT_EQ(server_->port(), port);
+    ASSERT_TRUE(Until([] { return NetworkClient::instance->Registered(); }, 15)) << "the client did not connect again";
+    Frames(30);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (const std::string& line : server_->Log()) EXPECT_EQ(line.find("dropped"), std::string::npos) << line;
 }
 
 // The turn passes to the game when the other player's countdown runs out; the game's own
