@@ -116,6 +116,13 @@ protected:
         return true;
     }
 
+    // The element shows and nothing covers it.
+    static bool Tappable(const std::string& name) {
+        engine::GameObject* object = engine::GameObject::Find(name);
+        auto* rect = object ? object->GetComponent<engine::ui::RectTransform>() : nullptr;
+        return rect && engine::ui::EventSystem::current().RaycastTopmost(rect->rect().center()) == object;
+    }
+
     // The menu's room panel opened and connected to the test's server.
     void Connect(const std::string& address) {
         Open(GameUtils::MenuIndex);
@@ -123,7 +130,7 @@ protected:
         Tap("BtnOpenRoom");
         ASSERT_TRUE(Until([] {
             auto* client = Project::Networking::NetworkClient::instance.Get();
-            return client && client->Registered() && engine::GameObject::Find("ChoicePage");
+            return client && client->Registered() && Tappable("BtnCreate") && Tappable("BtnJoin");
         })) << "the room panel did not connect";
     }
 
