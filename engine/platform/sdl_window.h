@@ -18,7 +18,8 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // False, with a log line, when no window or context could be made.
+    // A resizable window of width x height, shrunk (keeping its shape) to fit the screen it
+    // opens on. False, with a log line, when no window or context could be made.
     bool Open(const std::string& title, int width, int height);
     // Runs frames until the window closes or the app asks to quit. Returns the exit code.
     int Run(Engine& engine);

@@ -31,6 +31,7 @@
 #include "game/ui/card_slider.h"
 #include "game/ui/scroll_control.h"
 #include "game/ui/message_popups.h"
+#include "game/ui/shape_layout.h"
 #include "game/ui/tab_order.h"
 #include "game/scenes/records_panel_scene.h"
 #include "game/scenes/room_panel_scene.h"
@@ -181,13 +182,15 @@ struct Arrangement {
 };
 
 constexpr float kCardHeight = 700.0f;
+// One width for both shapes, so that the card's contents fit it after a turn of the screen.
+constexpr float kCardWidth = 960.0f;
 
 Arrangement Portrait() {
     Arrangement a;
     a.signIn = {{1.0f, 1.0f}, {1.0f, 1.0f}, {-30.0f, -30.0f}, {460.0f, 110.0f}};
     a.title = {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -190.0f}, {1000.0f, 260.0f}};
     a.saveList = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 230.0f}, {1000.0f, 480.0f}};
-    a.startCard = {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 200.0f}, {960.0f, kCardHeight}};
+    a.startCard = {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 200.0f}, {kCardWidth, kCardHeight}};
     a.records = {{0.0f, 0.0f}, {0.0f, 0.0f}, {40.0f, 40.0f}, {490.0f, 130.0f}};
     a.room = {{1.0f, 0.0f}, {1.0f, 0.0f}, {-40.0f, 40.0f}, {490.0f, 130.0f}};
     return a;
@@ -196,10 +199,10 @@ Arrangement Portrait() {
 Arrangement Landscape() {
     Arrangement a;
     a.signIn = {{1.0f, 1.0f}, {1.0f, 1.0f}, {-30.0f, -30.0f}, {460.0f, 110.0f}};
-    a.title = {{0.5f, 1.0f}, {0.5f, 1.0f}, {-470.0f, -70.0f}, {900.0f, 260.0f}};
+    a.title = {{0.5f, 1.0f}, {0.5f, 1.0f}, {-480.0f, -70.0f}, {880.0f, 260.0f}};
     a.saveList = {{0.5f, 0.5f}, {0.5f, 0.5f}, {-470.0f, -40.0f}, {900.0f, 400.0f}};
     a.records = {{0.5f, 0.0f}, {0.5f, 0.0f}, {-470.0f, 60.0f}, {900.0f, 130.0f}};
-    a.startCard = {{0.5f, 0.5f}, {0.5f, 0.5f}, {470.0f, -10.0f}, {860.0f, kCardHeight}};
+    a.startCard = {{0.5f, 0.5f}, {0.5f, 0.5f}, {460.0f, -10.0f}, {kCardWidth, kCardHeight}};
     a.room = {{0.5f, 0.0f}, {0.5f, 0.0f}, {470.0f, 40.0f}, {860.0f, 130.0f}};
     return a;
 }
@@ -295,6 +298,43 @@ GameObject& LoadingPanel(GameObject& canvas, ui::Image*& bar) {
     bar->fillAmount = 0.0f;
     panel.SetActive(false);
     return panel;
+}
+
+// The menu's blocks follow the screen's shape again whenever the window is turned or resized.
+void FollowTheShape(GameObject& canvas) {
+    const Arrangement tall = Portrait();
+    const Arrangement wide = Landscape();
+    auto& layout = canvas.AddComponent<ShapeLayout>();
+    auto spot = [](const Place& p) { return Spot::At(p.anchor, p.pivot, p.position, p.size); };
+    auto shadow = [](Place p) {
+        // As Card lays out the shadow under its card.
+        p.position.y -= 12.0f;
+        p.size += Vector2(12.0f, 12.0f);
+        return p;
+    };
+    auto tagline = [](Place p) {
+        p.position.y -= 200.0f;
+        p.size.y = 80.0f;
+        return p;
+    };
+    const struct {
+        const char* name;
+        Place portrait, landscape;
+    } blocks[] = {{"SignInArea", tall.signIn, wide.signIn},
+                  {"SaveListArea", tall.saveList, wide.saveList},
+                  {"RecordsArea", tall.records, wide.records},
+                  {"RoomArea", tall.room, wide.room},
+                  {"Title", tall.title, wide.title},
+                  {"Tagline", tagline(tall.title), tagline(wide.title)},
+                  {"StartCardShadow", shadow(tall.startCard), shadow(wide.startCard)},
+                  {"StartCard", tall.startCard, wide.startCard}};
+    for (const auto& block : blocks) {
+        for (std::size_t i = 0; i < canvas.transform().childCount(); ++i) {
+            GameObject& child = canvas.transform().GetChild(i)->gameObject();
+            if (child.name() != block.name) continue;
+            if (auto* rect = child.GetComponent<ui::RectTransform>()) layout.Add(*rect, spot(block.portrait), spot(block.landscape));
+        }
+    }
 }
 
 void BuildInterface(GameManager& app, bool wide) {
@@ -424,6 +464,7 @@ void BuildInterface(GameManager& app, bool wide) {
     // Sign-in and cloud saves, then the message popups over everything.
     cloud_area::Build(signIn, canvas, saves);
     message_popups::Add(canvas);
+    FollowTheShape(canvas);
 }
 
 }  // namespace

@@ -88,9 +88,10 @@ TEST_P(MenuSceneRenderTest, SkyCardStartButtonAndGroundShowWhereTheyBelong) {
     // The start button's face in the button's colour, not the card's white or a blank frame.
     // (Left of its caption.)
     ExpectNear(AtElement("StartButton", 0.1f, 0.5f), scene_widgets::palette::kGo, 0.04f, "start button");
-    // The card behind the editors is white; the width field is its light blue-grey.
+    // The card behind the editors is white; the width field is its light blue-grey (left of
+    // the number in its middle).
     ExpectNear(AtElement("StartCard"), Color(1.0f, 1.0f, 1.0f), 0.06f, "start card");
-    ExpectNear(AtElement("WidthField"), scene_widgets::palette::kField, 0.06f, "width field");
+    ExpectNear(AtElement("WidthField", 0.12f, 0.5f), scene_widgets::palette::kField, 0.06f, "width field");
     // The ground of the 3D view along the bottom edge: a lit green, neither black nor sky.
     const Color ground = picture_->GetPixel(screen.width / 40, 2);
     EXPECT_GT(ground.g, ground.r + 0.1f);
