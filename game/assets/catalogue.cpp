@@ -11,7 +11,7 @@
 #include "game/build/curve_bezier.h"
 #include "game/build/gates.h"
 #include "game/build/id_game_object.h"
-#include "game/build/transparrent_object.h"
+#include "game/build/transparent_object.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -83,7 +83,7 @@ void AddLook(GameObject& root, std::shared_ptr<engine::Mesh> mesh, const Materia
     auto& renderer = root.AddComponent<engine::MeshRenderer>();
     renderer.mesh = std::move(mesh);
     renderer.sharedMaterials = materials;
-    root.AddComponent<TransparrentObject>().materialsObject = materials;
+    root.AddComponent<TransparentObject>().materialsObject = materials;
 }
 
 std::shared_ptr<Material> MakeMaterial(std::string name, Color color, bool transparent = false) {

@@ -10,7 +10,7 @@
 #include "game/build/room_events.h"
 #include "game/build/shared_rules.h"
 #include "game/build/track_object.h"
-#include "game/build/transparrent_object.h"
+#include "game/build/transparent_object.h"
 #include "game/shell/game_manager.h"
 
 using engine::GameObject;
@@ -296,17 +296,17 @@ void GridBuild::SetActiveGridYSelect(const Vector3& trans) {
             }
         }
     }
-    SetTransparrentObjects(trans.y);
+    SetTransparentObjects(trans.y);
 }
 
-void GridBuild::SetTransparrentObjects(float h) {
+void GridBuild::SetTransparentObjects(float h) {
     engine::Transform* placed = PlacedObjects();
     if (!placed) return;
     for (std::size_t i = 0; i < placed->childCount(); ++i) {
         GameObject& child = placed->GetChild(i)->gameObject();
-        auto* look = child.GetComponent<TransparrentObject>();
+        auto* look = child.GetComponent<TransparentObject>();
         if (!look) continue;
-        look->IsTransparrentObject(!(h - child.transform().position().y > -0.01f));
+        look->IsTransparentObject(!(h - child.transform().position().y > -0.01f));
     }
 }
 
@@ -314,6 +314,6 @@ void GridBuild::ReturnColorObjects() {
     engine::Transform* placed = PlacedObjects();
     if (!placed) return;
     for (std::size_t i = 0; i < placed->childCount(); ++i) {
-        if (auto* look = placed->GetChild(i)->gameObject().GetComponent<TransparrentObject>()) look->IsTransparrentObject(false);
+        if (auto* look = placed->GetChild(i)->gameObject().GetComponent<TransparentObject>()) look->IsTransparentObject(false);
     }
 }

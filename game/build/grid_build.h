@@ -108,7 +108,7 @@ private:
     void CreateGrid();
     void SpawnStartAndEndPoint();
     void SizePlanes();
-    void SetTransparrentObjects(float indexY);
+    void SetTransparentObjects(float indexY);
     void CheckLattice();
     int GetCellHasObjectByScan(const engine::Vector3& position) const;
     void MarkFootprint(const TrackObject& piece, bool taken);

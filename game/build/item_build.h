@@ -53,7 +53,7 @@ public:
     std::shared_ptr<engine::Mesh> arrowMesh;
     std::shared_ptr<engine::Material> arrowMaterial;
     // See-through look used by the grid's level display.
-    std::vector<std::shared_ptr<engine::Material>> transparrentMaterial;
+    std::vector<std::shared_ptr<engine::Material>> transparentMaterial;
     // Controller height at the last level selection.
     float oldPositionY = -1.0f;
     // Set in the online game scene.
@@ -81,7 +81,7 @@ public:
     void MoveToNewPosition(const engine::Vector3& direction);
     // The footprint group of a piece's kind; null for a kind outside 0..4.
     engine::Transform* GetParentCellCheck(const TrackObject& trackObject) const override;
-    const std::vector<std::shared_ptr<engine::Material>>& SeeThroughMaterials() const override { return transparrentMaterial; }
+    const std::vector<std::shared_ptr<engine::Material>>& SeeThroughMaterials() const override { return transparentMaterial; }
 
     // True when no marker of the active footprint group stands on an unusable cell.
     bool CheckAllCellIsEmpty() const;

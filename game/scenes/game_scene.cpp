@@ -514,7 +514,7 @@ Screen BuildScreen(bool online) {
     controller.matCantBuild = catalogue::CantBuildLook();
     controller.arrowMesh = catalogue::DrivingArrowMesh();
     controller.arrowMaterial = catalogue::DrivingArrowMaterial();
-    controller.transparrentMaterial = {catalogue::SeeThroughMaterial()};
+    controller.transparentMaterial = {catalogue::SeeThroughMaterial()};
 
     // The build screen, laid out for a 1080 x 1920 portrait screen and scaled to the device.
     GameObject& canvasObject = GameObject::Create("Canvas");

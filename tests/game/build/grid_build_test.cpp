@@ -5,7 +5,7 @@
 #include <set>
 
 #include "engine/core/game_object.h"
-#include "game/build/transparrent_object.h"
+#include "game/build/transparent_object.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/assets/catalogue.h"
 #include "game/build/item_build.h"
@@ -219,8 +219,8 @@ TEST(GatesTooCloseTest, OnOrBesideTheStartCellOnItsLevel) {
 TEST_F(GridBuildTest, LevelSelectionShowsHigherObjectsSeeThrough) {
     GridBuild& grid = GameScene(8, 3, 5);
     ItemBuild& controller = *ItemBuild::Instance.Get();
-    ASSERT_EQ(controller.transparrentMaterial.size(), 1u);
-    EXPECT_TRUE(controller.transparrentMaterial[0]->transparent());
+    ASSERT_EQ(controller.transparentMaterial.size(), 1u);
+    EXPECT_TRUE(controller.transparentMaterial[0]->transparent());
     // Straights on levels 0, 1 and 2 next to the two gates.
     engine::Transform* placed = grid.PlacedObjects();
     std::vector<engine::MeshRenderer*> renderers;
@@ -234,13 +234,13 @@ TEST_F(GridBuildTest, LevelSelectionShowsHigherObjectsSeeThrough) {
     EXPECT_NEAR(grid.gridPlane->transform().position().y, 0.1f, 1e-6f);
     EXPECT_EQ(renderers[0]->sharedMaterials, normal);
     EXPECT_EQ(renderers[1]->sharedMaterials, normal);
-    EXPECT_EQ(renderers[2]->sharedMaterials, controller.transparrentMaterial);
+    EXPECT_EQ(renderers[2]->sharedMaterials, controller.transparentMaterial);
     // The gates follow the same rule by their own height.
     for (std::size_t g = 0; g < 2; ++g) {
         GameObject& gate = placed->GetChild(g)->gameObject();
         const bool above = gate.transform().position().y > 0.1f + 0.01f;
         EXPECT_EQ(gate.GetComponent<engine::MeshRenderer>()->sharedMaterials,
-                  above ? controller.transparrentMaterial : gate.GetComponent<TransparrentObject>()->materialsObject);
+                  above ? controller.transparentMaterial : gate.GetComponent<TransparentObject>()->materialsObject);
     }
     grid.ReturnColorObjects();
     EXPECT_EQ(renderers[2]->sharedMaterials, normal);

@@ -1,10 +1,10 @@
-#include "game/build/transparrent_object.h"
+#include "game/build/transparent_object.h"
 
 #include "engine/core/game_object.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/build/placement.h"
 
-void TransparrentObject::IsTransparrentObject(bool active) {
+void TransparentObject::IsTransparentObject(bool active) {
     auto* renderer = GetComponent<engine::MeshRenderer>();
     if (!renderer) return;
     if (!active) {

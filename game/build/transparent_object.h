@@ -7,12 +7,12 @@
 #include "engine/render/material.h"
 
 // Lets a placed object be shown see-through while the player builds on a level below it.
-class TransparrentObject : public engine::Component {
+class TransparentObject : public engine::Component {
 public:
     // The object's normal materials, set on its template.
     std::vector<std::shared_ptr<engine::Material>> materialsObject;
 
     // true: the placement controller's see-through materials; false: the normal ones.
     // Objects without a mesh renderer are left as they are.
-    void IsTransparrentObject(bool active);
+    void IsTransparentObject(bool active);
 };
