@@ -187,25 +187,25 @@ void CarAI::MaxMoveOnMap() {
     if (transform().position().y < 0.0f) ObjectDestroy();
 }
 
-bool CarAI::CheckHaveCollison(const std::string& tag) const {
-    return std::any_of(otherColiision.begin(), otherColiision.end(), [&](const Contact& contact) {
+bool CarAI::CheckHaveCollision(const std::string& tag) const {
+    return std::any_of(otherCollision.begin(), otherCollision.end(), [&](const Contact& contact) {
         const engine::GameObject* object = contact.object.Get();
         return object && object->CompareTag(tag);
     });
 }
 
 bool CarAI::HasContact(const engine::Collider* collider) const {
-    return std::any_of(otherColiision.begin(), otherColiision.end(),
+    return std::any_of(otherCollision.begin(), otherCollision.end(),
                        [&](const Contact& contact) { return contact.collider.Get() == collider; });
 }
 
 bool CarAI::RemoveContact(const engine::Collider* collider) {
-    const auto it = std::find_if(otherColiision.begin(), otherColiision.end(),
+    const auto it = std::find_if(otherCollision.begin(), otherCollision.end(),
                                  [&](const Contact& contact) { return contact.collider.Get() == collider; });
-    if (it == otherColiision.end()) return false;
-    otherColiision.erase(it);
+    if (it == otherCollision.end()) return false;
+    otherCollision.erase(it);
     // Pieces destroyed while touched never send their contact end; drop them with this one.
-    std::erase_if(otherColiision, [](const Contact& contact) { return !contact.collider.Get(); });
+    std::erase_if(otherCollision, [](const Contact& contact) { return !contact.collider.Get(); });
     return true;
 }
 
@@ -222,21 +222,21 @@ void CarAI::OnCollisionEnter(const engine::Collision& collision) {
 
     if (other->CompareTag("curveTrack")) {
         if (!HasContact(collision.collider)) {
-            otherColiision.push_back({collision.collider, other});
+            otherCollision.push_back({collision.collider, other});
             ZeroBodyVelocity();
-            if (CheckHaveCollison("curveTrack")) speed = currentSpeed / kCurveSlowdown;
+            if (CheckHaveCollision("curveTrack")) speed = currentSpeed / kCurveSlowdown;
         }
     }
     if (other->CompareTag("curverShort")) {
         if (!HasContact(collision.collider)) {
-            otherColiision.push_back({collision.collider, other});
+            otherCollision.push_back({collision.collider, other});
             ZeroBodyVelocity();
             // Whatever the stacks add, the effective speed is exactly the crawl at once.
-            if (CheckHaveCollison("curverShort")) speed = curspeed = kShortCurveSpeed - stackSpeed;
+            if (CheckHaveCollision("curverShort")) speed = curspeed = kShortCurveSpeed - stackSpeed;
         }
     }
     if (other->CompareTag("slopeTrack")) {
-        if (!HasContact(collision.collider)) otherColiision.push_back({collision.collider, other});
+        if (!HasContact(collision.collider)) otherCollision.push_back({collision.collider, other});
     }
     if (other->CompareTag("outTrack")) ObjectDestroy();
 }
@@ -246,7 +246,7 @@ void CarAI::OnCollisionExit(const engine::Collision& collision) {
     if (!other || !collision.collider) return;
 
     if (other->CompareTag("curveTrack") || other->CompareTag("curverShort")) {
-        if (RemoveContact(collision.collider) && !CheckHaveCollison("curveTrack") && !CheckHaveCollison("curverShort")) {
+        if (RemoveContact(collision.collider) && !CheckHaveCollision("curveTrack") && !CheckHaveCollision("curverShort")) {
             speed = currentSpeed;
         }
     } else if (other->CompareTag("slopeTrack")) {
@@ -269,10 +269,10 @@ void CarAI::ActiveParticleAudio() {
 void CarAI::StopParticleAudio() {
     SetEffectsPlaying(false);
     if (engine::AudioSource* sound = EngineSound()) sound->Stop();
-    CompeleteLocation();
+    CompleteLocation();
 }
 
-void CarAI::CompeleteLocation() {
+void CarAI::CompleteLocation() {
     isStop = true;
     if (engine::Rigidbody* body = rb.Get()) {
         body->useGravity = false;

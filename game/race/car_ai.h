@@ -54,7 +54,7 @@ public:
         engine::Ref<engine::GameObject> object;
     };
     // Current contacts with tagged track pieces.
-    std::vector<Contact> otherColiision;
+    std::vector<Contact> otherCollision;
     // The name label above the car; its first child holds the label text.
     engine::Ref<engine::GameObject> canvasUI;
     // The car's physics body; gone once the car has finished.
@@ -77,7 +77,7 @@ public:
     // Finish: effects and engine sound stop, then the car is frozen for good.
     void StopParticleAudio();
     // Freezes the car where it stands and removes its physics body.
-    void CompeleteLocation();
+    void CompleteLocation();
     // Fell off: the start gate puts the car back on its start slot.
     void ObjectDestroy();
     // Shows the name label: "You" over the player's car, "Other" over the other car.
@@ -90,7 +90,7 @@ public:
     // Below height 0 the car goes back to its start slot.
     void MaxMoveOnMap();
     // Whether any current contact belongs to an object with this tag.
-    bool CheckHaveCollison(const std::string& tag) const;
+    bool CheckHaveCollision(const std::string& tag) const;
 
     // Template parts by child order; null when missing.
     engine::Transform* Wheel(int index) const;

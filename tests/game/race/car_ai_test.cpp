@@ -196,13 +196,13 @@ TEST_F(CarAITest, TwoCurvesKeepTheSlowdownUntilTheLastOneIsLeft) {
     car_->OnCollisionEnter(ContactWith(curveB));
     // The same contact twice is one contact.
     car_->OnCollisionEnter(ContactWith(curveB));
-    EXPECT_EQ(car_->otherColiision.size(), 2u);
+    EXPECT_EQ(car_->otherCollision.size(), 2u);
 
     car_->OnCollisionExit(ContactWith(curveA));
     EXPECT_FLOAT_EQ(car_->speed, 0.22f / 1.6f);
     car_->OnCollisionExit(ContactWith(curveB));
     EXPECT_FLOAT_EQ(car_->speed, 0.22f);
-    EXPECT_TRUE(car_->otherColiision.empty());
+    EXPECT_TRUE(car_->otherCollision.empty());
 }
 
 TEST_F(CarAITest, ShortCurveDropsToExactlyTheCrawlWhateverTheStacks) {
@@ -230,14 +230,14 @@ TEST_F(CarAITest, SlopesAreRecordedWithoutTouchingTheSpeed) {
     car_->OnCollisionEnter(ContactWith(slope));
     EXPECT_FLOAT_EQ(car_->speed, 0.22f);
     EXPECT_EQ(car_->rb->velocity(), Vector3(0.0f, 0.0f, 0.3f));
-    ASSERT_TRUE(car_->CheckHaveCollison("slopeTrack"));
+    ASSERT_TRUE(car_->CheckHaveCollision("slopeTrack"));
 
     // A slope does not count as a curve: leaving the curve restores the speed.
     car_->OnCollisionEnter(ContactWith(curve));
     car_->OnCollisionExit(ContactWith(curve));
     EXPECT_FLOAT_EQ(car_->speed, 0.22f);
     car_->OnCollisionExit(ContactWith(slope));
-    EXPECT_TRUE(car_->otherColiision.empty());
+    EXPECT_TRUE(car_->otherCollision.empty());
 }
 
 TEST_F(CarAITest, DrivingOverACurvePieceSlowsAndThenRestores) {
@@ -255,7 +255,7 @@ TEST_F(CarAITest, DrivingOverACurvePieceSlowsAndThenRestores) {
     EXPECT_FLOAT_EQ(lowest, 0.4f / 1.6f);
     EXPECT_GT(car_->transform().position().z, 0.25f);
     EXPECT_FLOAT_EQ(car_->speed, 0.4f);
-    EXPECT_TRUE(car_->otherColiision.empty());
+    EXPECT_TRUE(car_->otherCollision.empty());
 }
 
 TEST_F(CarAITest, DrivingAcrossTwoOverlappingCurvesRestoresOnlyPastTheSecond) {
@@ -286,7 +286,7 @@ TEST_F(CarAITest, DrivingAcrossTwoOverlappingCurvesRestoresOnlyPastTheSecond) {
     EXPECT_NEAR(slowedAt, 0.1f, 0.02f);
     EXPECT_EQ(restorations, 1);
     EXPECT_NEAR(restoredAt, 0.3f, 0.02f);
-    EXPECT_TRUE(car_->otherColiision.empty());
+    EXPECT_TRUE(car_->otherCollision.empty());
 }
 
 TEST_F(CarAITest, OutOfTrackSendsTheCarBackToItsSlotAndItRacesOn) {
