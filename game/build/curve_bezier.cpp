@@ -71,7 +71,7 @@ void CurveBezier::RemoveLineTrack() {
     }
 }
 
-GameObject* CurveBezier::ReturnOtherChill(const GameObject* value) const {
+GameObject* CurveBezier::ReturnOtherChild(const GameObject* value) const {
     GameObject* first = FirstConnector();
     GameObject* second = SecondConnector();
     if (value && value == first) return second;

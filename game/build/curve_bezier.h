@@ -33,7 +33,7 @@ public:
     // Removes the first occurrence of each connector from the registered list.
     void RemoveLineTrack();
     // The other connector of this curve; null for anything that is not one of them.
-    engine::GameObject* ReturnOtherChill(const engine::GameObject* value) const;
+    engine::GameObject* ReturnOtherChild(const engine::GameObject* value) const;
 
     engine::GameObject* FirstConnector() const;
     engine::GameObject* SecondConnector() const;

@@ -30,8 +30,8 @@ void SetLineTrack::Awake() {
 }
 
 void SetLineTrack::SetLine() {
-    lineChill0 = LineAdapter(0);
-    lineChill1 = LineAdapter(1);
+    lineChild0 = LineAdapter(0);
+    lineChild1 = LineAdapter(1);
 }
 
 void SetLineTrack::ApplyAllTrackObjects() {
@@ -75,7 +75,7 @@ std::vector<Vector3> SetLineTrack::LineAdapter(int startvalue) {
         if (!next) continue;
         CurveBezier* curve = CurveOf(*next);
         points.insert(points.end(), curve->positions.begin(), curve->positions.end());
-        at = curve->ReturnOtherChill(next);
+        at = curve->ReturnOtherChild(next);
     }
     if (StartGate* start = StartGate::Instance.Get()) start->SetLineTargetPlayer(startvalue, points);
     return points;

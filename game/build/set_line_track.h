@@ -17,14 +17,14 @@ public:
     static inline engine::Ref<SetLineTrack> Instance;
 
     // Lane 0, built at race start.
-    std::vector<engine::Vector3> lineChill0;
+    std::vector<engine::Vector3> lineChild0;
     // Lane 1, built at race start.
-    std::vector<engine::Vector3> lineChill1;
+    std::vector<engine::Vector3> lineChild1;
 
     void Awake() override;
 
-    std::vector<engine::Vector3> GetLineChill0() const { return lineChill0; }
-    std::vector<engine::Vector3> GetLineChill1() const { return lineChill1; }
+    std::vector<engine::Vector3> GetLineChild0() const { return lineChild0; }
+    std::vector<engine::Vector3> GetLineChild1() const { return lineChild1; }
 
     // Builds both lanes, lane 0 first, and hands each to its car.
     void SetLine();

@@ -37,8 +37,8 @@ codec::nrbf::GamePlayData RacePlayData(const save_time::DateTime& now) {
         data.sizey = app->CurrentY();
     }
     if (const SetLineTrack* path = SetLineTrack::Instance.Get()) {
-        SplitLane(path->GetLineChill0(), data.v0x, data.v0y, data.v0z);
-        SplitLane(path->GetLineChill1(), data.v1x, data.v1y, data.v1z);
+        SplitLane(path->GetLineChild0(), data.v0x, data.v0y, data.v0z);
+        SplitLane(path->GetLineChild1(), data.v1x, data.v1y, data.v1z);
     }
     return data;
 }

@@ -31,8 +31,8 @@ TEST_F(LanePathTest, QuadraticCurveSamples) {
     ASSERT_EQ(curve.positions.size(), 10u);
     EXPECT_EQ(curve.positions[0], p0);
     EXPECT_EQ(curve.positions[9], p1);
-    EXPECT_EQ(curve.ReturnOtherChill(curve.FirstConnector()), curve.SecondConnector());
-    EXPECT_EQ(curve.ReturnOtherChill(&object), nullptr);
+    EXPECT_EQ(curve.ReturnOtherChild(curve.FirstConnector()), curve.SecondConnector());
+    EXPECT_EQ(curve.ReturnOtherChild(&object), nullptr);
 }
 
 // Height of the road's top surface under a point, from the mesh's upward faces.
@@ -104,8 +104,8 @@ TEST_F(LanePathTest, WithoutPiecesEachLaneTakesOneFinishCurve) {
     ASSERT_EQ(path.lineTransform.size(), 6u);
     path.ApplyAllTrackObjects();
     path.SetLine();
-    EXPECT_EQ(path.lineChill0.size(), 10u);
-    EXPECT_EQ(path.lineChill1.size(), 10u);
+    EXPECT_EQ(path.lineChild0.size(), 10u);
+    EXPECT_EQ(path.lineChild1.size(), 10u);
     // Lane 0 took the finish curve nearer its start connector.
     engine::Transform* finishLanes = nullptr;
     for (std::size_t i = 0; i < grid.PlacedObjects()->childCount(); ++i) {
@@ -124,8 +124,8 @@ TEST_F(LanePathTest, WithoutPiecesEachLaneTakesOneFinishCurve) {
             }
         }
     }
-    EXPECT_EQ(path.lineChill0, expected->positions);
-    EXPECT_NE(path.lineChill1, path.lineChill0);
+    EXPECT_EQ(path.lineChild0, expected->positions);
+    EXPECT_NE(path.lineChild1, path.lineChild0);
 }
 
 }  // namespace

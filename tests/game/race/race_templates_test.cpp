@@ -74,11 +74,11 @@ TEST_F(TemplatesTest, StartRaceWalksThePathAndHandsTheLanesToTheCars) {
                         engine::Quaternion::identity());
     Frames(1);
     ui_->ButtonStartRace();
-    ASSERT_EQ(path.lineChill0.size(), 10u);
-    ASSERT_EQ(path.lineChill1.size(), 10u);
-    EXPECT_EQ(start_->GetPlayers(0)->listTarget, path.lineChill0);
-    EXPECT_EQ(start_->GetPlayers(1)->listTarget, path.lineChill1);
-    EXPECT_LT(path.lineChill0.front().x, path.lineChill1.front().x);
+    ASSERT_EQ(path.lineChild0.size(), 10u);
+    ASSERT_EQ(path.lineChild1.size(), 10u);
+    EXPECT_EQ(start_->GetPlayers(0)->listTarget, path.lineChild0);
+    EXPECT_EQ(start_->GetPlayers(1)->listTarget, path.lineChild1);
+    EXPECT_LT(path.lineChild0.front().x, path.lineChild1.front().x);
 }
 
 TEST_F(TemplatesTest, TheFinishGateTemplateStopsACarDrivingThroughIt) {

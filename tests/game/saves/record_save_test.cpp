@@ -47,7 +47,7 @@ TEST(RecordSave, TheResultsPanelSavesTheRaceAsARecordThroughItsSavePanel) {
         const StartPoint* start = StartPoint::Instance.Get();
         expected.playerid = start->playerId;
         expected.distance = ControlGameUI::Instance->GetComponent<PlayerCarStatus>()->distance;
-        const std::vector<engine::Vector3> lane0 = SetLineTrack::Instance->GetLineChill0();
+        const std::vector<engine::Vector3> lane0 = SetLineTrack::Instance->GetLineChild0();
         for (const engine::Vector3& p : lane0) expected.v0z.push_back(p.z);
         objects = adapter->listObject.size();
         GameManager::Instance->SetSaveRecordID({"older"});

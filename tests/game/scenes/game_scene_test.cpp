@@ -354,7 +354,7 @@ TEST_F(GameSceneTest, TrackBuiltThroughTheButtonsGivesTwoConnectedLanes) {
     std::vector<const CurveBezier*> taken;
     for (int lane = 0; lane < 2; ++lane) {
         SCOPED_TRACE(lane);
-        const std::vector<Vector3> points = lane == 0 ? path.GetLineChill0() : path.GetLineChill1();
+        const std::vector<Vector3> points = lane == 0 ? path.GetLineChild0() : path.GetLineChild1();
         EXPECT_EQ(start.lanes[static_cast<std::size_t>(lane)], points);
         ASSERT_EQ(points.size(), 10u * (route.size() + 1));
         EXPECT_LT(Vector3::Distance(points.front(), start.StartConnector(lane)->transform().position()), 1e-5f);
