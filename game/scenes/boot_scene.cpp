@@ -41,7 +41,7 @@ void Build(engine::Scene&) {
 
     auto& loader = GameObject::Create("SceneLoader").AddComponent<LoadOtherScene>();
     loader.panelLoad = &splash;
-    loader.loadAsynImg = &fill;
+    loader.loadAsyncImg = &fill;
     loader.sceneIndex = GameUtils::MenuIndex;
     loader.isStart = true;
 }

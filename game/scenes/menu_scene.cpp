@@ -432,9 +432,9 @@ void BuildInterface(GameManager& app, bool wide) {
     ui::Image* bar = nullptr;
     GameObject& loading = LoadingPanel(canvas, bar);
     roomLoader.panelLoad = &loading;
-    roomLoader.loadAsynImg = bar;
+    roomLoader.loadAsyncImg = bar;
     replayLoader.panelLoad = &loading;
-    replayLoader.loadAsynImg = bar;
+    replayLoader.loadAsyncImg = bar;
 
     auto& changeColor = swatch.AddComponent<ChangeColor>();
     changeColor.panelChangeColor = colour.panel;
@@ -455,7 +455,7 @@ void BuildInterface(GameManager& app, bool wide) {
     // The loader lives on the start menu's object, which stays active while the panel shows.
     auto& loader = menu.gameObject().AddComponent<LoadOtherScene>();
     loader.panelLoad = &loading;
-    loader.loadAsynImg = bar;
+    loader.loadAsyncImg = bar;
     loader.sceneIndex = GameUtils::GameIndex;
     app.loadGameScene = &loader;
     start.onClick.AddListener([] {

@@ -35,7 +35,7 @@ Coroutine LoadOtherScene::LoadAsynchronously(int value) {
         co_return;
     }
     while (!operation->isDone()) {
-        if (loadAsynImg) loadAsynImg->fillAmount = FillForProgress(operation->progress());
+        if (loadAsyncImg) loadAsyncImg->fillAmount = FillForProgress(operation->progress());
         Device::StopActivityIndicator();
         co_await NextFrame{};
     }

@@ -11,7 +11,7 @@ public:
     // Loading panel, shown when a load starts.
     engine::Ref<engine::GameObject> panelLoad;
     // Progress bar: its fill amount shows the load progress.
-    engine::Ref<engine::ui::Image> loadAsynImg;
+    engine::Ref<engine::ui::Image> loadAsyncImg;
     // Scene number that OnLoadOtherScene loads.
     int sceneIndex = 0;
     // Load at once when the scene starts.

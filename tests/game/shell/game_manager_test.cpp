@@ -143,7 +143,7 @@ TEST_F(GameManagerTest, LoadGameSceneGoesThroughTheLoader) {
     auto& loader = GameObject::Create("Loader").AddComponent<LoadOtherScene>();
     loader.sceneIndex = 2;
     loader.panelLoad = &panel;
-    loader.loadAsynImg = &bar;
+    loader.loadAsyncImg = &bar;
     manager.loadGameScene = &loader;
     engine().Step(0.02f);
 
