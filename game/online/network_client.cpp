@@ -401,6 +401,7 @@ void NetworkClient::Handle(const std::string& event, const nlohmann::ordered_jso
         if (!from || !text) return;
         if (PanelChat* chat = PanelChat::instance.Get()) chat->OnPullText(*from, *text);
     } else if (event == "stackBonus") {
+        // "stackposititon" is spelled as the game server sends it: a wire name, kept.
         if (!payload.is_object() || !payload.contains("stackposititon") || !payload["stackposititon"].is_array()) return;
         const auto& positions = payload["stackposititon"];
         Log::Line(positions.size());

@@ -132,6 +132,7 @@ class RoomRules {
         carcolor0: doc.players[0].color,
         carcolor1: doc.players[1].color,
       });
+      // "stackposititon" is spelled as the clients read it: a wire name, kept.
       o.send(id, 'stackBonus', { stackposititon: doc.stacks });
       if (doc.turn.holder < 0 && doc.players.every((p) => p && p.started)) this.grant(doc, 0, o);
       return { doc, result: o };
