@@ -398,15 +398,15 @@ void BuildInterface(GameManager& app, bool wide) {
         if (LoadStartMenuUI* live = ref.Get()) live->OnChangeEditWith();
     });
     height.onEndEdit.AddListener([ref = engine::Ref<LoadStartMenuUI>(&menu)](const std::string&) {
-        if (LoadStartMenuUI* live = ref.Get()) live->OnChangeEditHight();
+        if (LoadStartMenuUI* live = ref.Get()) live->OnChangeEditHeight();
     });
     // Tab goes from the width to the levels and round again.
     auto& tabs = menu.gameObject().AddComponent<TabOrder>();
     tabs.fields = {&width, &height};
     menu.texteditWidth = &width;
-    menu.texteditHight = &height;
+    menu.texteditHeight = &height;
     menu.clampWith = widthRange;
-    menu.clampHight = heightRange;
+    menu.clampHeight = heightRange;
 
     // The colour row: the whole row opens the panel; its round swatch is the colour button.
     GameObject& colourRow = Placed(card, "ColorRow", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -370.0f}, {cardWidth - 100.0f, 110.0f}});

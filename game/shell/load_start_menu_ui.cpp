@@ -15,9 +15,9 @@ void LoadStartMenuUI::Start() {
     if (!manager) return;
     manager->LoadCurrentValueSize();
     if (clampWith) clampWith->text = "4 - " + std::to_string(manager->MaxSizeXZ());
-    if (clampHight) clampHight->text = "1 - " + std::to_string(manager->MaxSizeY());
+    if (clampHeight) clampHeight->text = "1 - " + std::to_string(manager->MaxSizeY());
     if (texteditWidth && texteditWidth->placeholder) texteditWidth->placeholder->text = std::to_string(manager->CurrentXZ());
-    if (texteditHight && texteditHight->placeholder) texteditHight->placeholder->text = std::to_string(manager->CurrentY());
+    if (texteditHeight && texteditHeight->placeholder) texteditHeight->placeholder->text = std::to_string(manager->CurrentY());
 }
 
 std::optional<int> LoadStartMenuUI::ParseInteger(std::string_view text) {
@@ -44,8 +44,8 @@ void LoadStartMenuUI::OnChangeEditWith() {
     SettingsStore::Default().SetInt("current_xz", v);
 }
 
-void LoadStartMenuUI::OnChangeEditHight() {
-    ui::InputField* field = texteditHight.Get();
+void LoadStartMenuUI::OnChangeEditHeight() {
+    ui::InputField* field = texteditHeight.Get();
     GameManager* manager = GameManager::Instance.Get();
     if (!field || !manager || field->text().empty()) return;
     const std::optional<int> entered = ParseInteger(field->text());

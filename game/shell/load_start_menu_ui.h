@@ -14,10 +14,10 @@ class LoadStartMenuUI : public engine::Component {
 public:
     // Number fields for the width and the height.
     engine::Ref<engine::ui::InputField> texteditWidth;
-    engine::Ref<engine::ui::InputField> texteditHight;
+    engine::Ref<engine::ui::InputField> texteditHeight;
     // Texts showing the allowed ranges.
     engine::Ref<engine::ui::Text> clampWith;
-    engine::Ref<engine::ui::Text> clampHight;
+    engine::Ref<engine::ui::Text> clampHeight;
 
     void Start() override;
 
@@ -25,7 +25,7 @@ public:
     // Takes over the edited width: even, at least 4, at most the largest width.
     void OnChangeEditWith();
     // Takes over the edited height: at least 1, at most the largest number of levels.
-    void OnChangeEditHight();
+    void OnChangeEditHeight();
 
     // The width and height an entered number becomes.
     static int ClampWidth(int entered, int maxSizeXZ);

@@ -27,11 +27,11 @@ protected:
         width = &Field(canvas, "Width", 0.0f);
         height = &Field(canvas, "Height", 540.0f);
         menu->texteditWidth = width;
-        menu->texteditHight = height;
+        menu->texteditHeight = height;
         menu->clampWith = &GameObject::Create("ClampWidth", &canvas.transform()).AddComponent<ui::Text>();
-        menu->clampHight = &GameObject::Create("ClampHeight", &canvas.transform()).AddComponent<ui::Text>();
+        menu->clampHeight = &GameObject::Create("ClampHeight", &canvas.transform()).AddComponent<ui::Text>();
         width->onEndEdit.AddListener([this](const std::string&) { menu->OnChangeEditWith(); });
-        height->onEndEdit.AddListener([this](const std::string&) { menu->OnChangeEditHight(); });
+        height->onEndEdit.AddListener([this](const std::string&) { menu->OnChangeEditHeight(); });
         engine().Step(0.02f);
     }
 
@@ -62,7 +62,7 @@ TEST_F(StartMenuTest, OpeningShowsRangesAndTheStoredSize) {
     SettingsStore::Default().SetInt("current_y", 2);
     Open();
     EXPECT_EQ(menu->clampWith->text, "4 - 20");
-    EXPECT_EQ(menu->clampHight->text, "1 - 3");
+    EXPECT_EQ(menu->clampHeight->text, "1 - 3");
     EXPECT_EQ(width->placeholder->text, "12");
     EXPECT_EQ(height->placeholder->text, "2");
     EXPECT_EQ(manager->CurrentXZ(), 12);
