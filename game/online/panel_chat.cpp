@@ -96,7 +96,7 @@ void PanelChat::OnPullText(const std::string& from, const std::string& descripti
     entry.transform().SetSiblingIndex(0);
     GameObject& spacer = Row(*content, "Spacer", spacerHeight);
     spacer.transform().SetSiblingIndex(0);
-    // Rows stack from the top, newest first.
+    // Rows stack from the top, newest first; those that no longer fit the list are hidden.
     float y = 0.0f;
     engine::Transform& t = content->transform();
     for (std::size_t i = 0; i < t.childCount(); ++i) {
@@ -104,6 +104,7 @@ void PanelChat::OnPullText(const std::string& from, const std::string& descripti
         if (auto* rect = row.GetComponent<engine::ui::RectTransform>()) {
             rect->anchoredPosition = engine::Vector2(0.0f, -y);
             y += rect->sizeDelta.y;
+            row.SetActive(visibleHeight <= 0.0f || y <= visibleHeight + 0.5f);
         }
     }
 }

@@ -33,6 +33,8 @@ public:
     float entryHeight = 70.0f;
     float spacerHeight = 10.0f;
     int fontSize = 30;
+    // Height of the list's visible area; older entries below it are hidden (0: no limit).
+    float visibleHeight = 0.0f;
 
     void Start() override;
 

@@ -160,6 +160,7 @@ void BuildChat(GameObject& parent) {
     chat.entryHeight = 44.0f;
     chat.spacerHeight = 6.0f;
     chat.fontSize = 30;
+    chat.visibleHeight = 150.0f - 2.0f * 12.0f;
     send.onClick.AddListener(Call(&chat, &PanelChat::OnSendText));
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "game/online/panel_room.h"
+#include "game/online/wait_network_text.h"
 #include "game/shell/game_utils.h"
 #include "game/shell/load_other_scene.h"
 #include "game/ui/scene_widgets.h"
@@ -86,6 +87,10 @@ LoadOtherScene& Build(GameObject& canvas, GameObject& roomArea) {
                                "", 38, palette::kSoft, ui::TextAnchor::MiddleLeft);
         Label(Placed(card, "Waiting", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -280.0f}, {kCardWidth - 80.0f, 60.0f}}), "Text",
               "Waiting for the other player", 36, palette::kSoft, ui::TextAnchor::MiddleLeft);
+        Label(Placed(card, "WaitingDots", {{0.0f, 1.0f}, {0.0f, 1.0f}, {548.0f, -280.0f}, {80.0f, 60.0f}}), "Text", "", 36, palette::kSoft,
+              ui::TextAnchor::MiddleLeft)
+            .gameObject()
+            .AddComponent<WaitNetworkText>();
         CancelButton(card, room);
         room.pages.emplace_back(&card.transform().parent()->gameObject());
     }

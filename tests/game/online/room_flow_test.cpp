@@ -200,6 +200,13 @@ TEST_F(RoomFlowTest, ChatLinesGoBothWays) {
     EXPECT_EQ(own[0]->text, "You:");
     EXPECT_EQ(own[1]->text, "hi <b>there</b>");
     EXPECT_FALSE(own[1]->richText);
+    // A long chat keeps the newest lines in the list and hides the older ones below it.
+    for (int n = 0; n < 4; ++n) other_->client().Emit("sendMessage", {{"from", ""}, {"text", "line " + std::to_string(n)}});
+    ASSERT_TRUE(Until([&] { return content.transform().childCount() == 12u; }));
+    auto newest = content.transform().GetChild(1)->gameObject().GetComponentsInChildren<engine::ui::Text>();
+    ASSERT_EQ(newest.size(), 2u);
+    EXPECT_EQ(newest[1]->text, "line 3");
+    EXPECT_FALSE(content.transform().GetChild(11)->gameObject().activeSelf());
 }
 
 // Ready twice: ready, then not ready; the markers follow the room's count.
