@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/render/gl_objects.h"
 #include "engine/render/light.h"
@@ -20,8 +23,9 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat4 uNormalMatrix;
+// Per instance: where the object stands, and how its normals turn.
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in mat4 aNormalMatrix;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform vec4 uUVTransform;
@@ -30,9 +34,9 @@ out vec2 vUV;
 out vec4 vColor;
 out vec4 vLightPosition;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     gl_Position = uViewProjection * world;
-    vNormal = mat3(uNormalMatrix) * aNormal;
+    vNormal = mat3(aNormalMatrix) * aNormal;
     vUV = aUV * uUVTransform.xy + uUVTransform.zw;
     vColor = aColor;
     vLightPosition = uLightViewProjection * world;
@@ -54,19 +58,14 @@ uniform vec3 uAmbient;
 uniform sampler2DShadow uShadowMap;
 uniform bool uUseShadow;
 uniform float uShadowStrength;
-uniform float uShadowTexel;
 out vec4 fragColor;
 
 float Lightness() {
     vec3 p = vLightPosition.xyz / vLightPosition.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // Four taps, each filtered by the hardware comparison, soften the edge.
-    float sum = 0.0;
-    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z));
-    return sum * 0.25;
+    // One tap: the linear filter of the comparison sampler already blends the four nearest
+    // texels, which softens the edge.
+    return texture(uShadowMap, p);
 }
 
 void main() {
@@ -128,12 +127,10 @@ GLuint Link(const char* vertexSource, const char* fragmentSource) {
 
 // Uniform locations of the shaded program.
 struct Uniforms {
-    GLint model, normalMatrix, viewProjection, lightViewProjection, uvTransform, color, texture, useTexture, lit,
-        lightDirection, lightColor, ambient, shadowMap, useShadow, shadowStrength, shadowTexel;
+    GLint viewProjection, lightViewProjection, uvTransform, color, texture, useTexture, lit,
+        lightDirection, lightColor, ambient, shadowMap, useShadow, shadowStrength;
 
     void Find(GLuint p) {
-        model = glGetUniformLocation(p, "uModel");
-        normalMatrix = glGetUniformLocation(p, "uNormalMatrix");
         viewProjection = glGetUniformLocation(p, "uViewProjection");
         lightViewProjection = glGetUniformLocation(p, "uLightViewProjection");
         uvTransform = glGetUniformLocation(p, "uUVTransform");
@@ -147,9 +144,53 @@ struct Uniforms {
         shadowMap = glGetUniformLocation(p, "uShadowMap");
         useShadow = glGetUniformLocation(p, "uUseShadow");
         shadowStrength = glGetUniformLocation(p, "uShadowStrength");
-        shadowTexel = glGetUniformLocation(p, "uShadowTexel");
     }
 };
+
+// One drawn copy of a mesh: its model matrix and the matrix that turns its normals, as the
+// vertex shader reads them from the instance buffer.
+struct Instance {
+    Matrix4x4 model;
+    Matrix4x4 normal;
+};
+
+constexpr GLuint kModelAttribute = 4;
+constexpr GLuint kNormalMatrixAttribute = 8;
+
+// Points the bound vertex array's instance attributes at instances from `first` on.
+void BindInstances(GLuint buffer, std::size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    for (GLuint column = 0; column < 4; ++column) {
+        for (GLuint base : {kModelAttribute, kNormalMatrixAttribute}) {
+            const std::size_t offset = first * sizeof(Instance) + (base == kModelAttribute ? 0 : sizeof(Matrix4x4)) + column * 4 * sizeof(float);
+            glEnableVertexAttribArray(base + column);
+            glVertexAttribPointer(base + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<const void*>(offset));
+            glVertexAttribDivisor(base + column, 1);
+        }
+    }
+}
+
+// Vertex arrays without instance data (the particles) read one fixed identity instead.
+void UseIdentityInstance() {
+    for (GLuint column = 0; column < 4; ++column) {
+        for (GLuint base : {kModelAttribute, kNormalMatrixAttribute}) {
+            glDisableVertexAttribArray(base + column);
+            glVertexAttrib4f(base + column, column == 0, column == 1, column == 2, column == 3);
+        }
+    }
+}
+
+void Upload(GLuint buffer, const std::vector<Instance>& instances) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+}
+
+Instance InstanceOf(const MeshRenderer& r) {
+    Instance instance;
+    instance.model = r.transform().localToWorldMatrix();
+    instance.normal = instance.model.Inverse().Transpose();
+    return instance;
+}
 
 bool Visible(const MeshRenderer* r) {
     return r->isActiveAndEnabled() && r->mesh && r->mesh->vertexCount() > 0 && !r->sharedMaterials.empty();
@@ -185,7 +226,23 @@ struct Renderer::Gpu {
     GLuint program = 0;
     GLuint depthProgram = 0;
     Uniforms u{};
-    GLint depthModel = -1, depthViewProjection = -1;
+    GLint depthViewProjection = -1;
+    // Model matrices of everything drawn, refilled for each pass.
+    GLuint instanceBuffer = 0;
+    std::vector<Instance> instances;
+    // Depth of the settled casters alone, and which casters it holds.
+    GLuint cacheFramebuffer = 0;
+    GLuint cacheTexture = 0;
+    std::vector<ShadowCaster> cachedCasters;
+    bool cacheValid = false;
+    // This frame's and the frame before's casters, ordered by renderer, to tell the settled
+    // from the moving.
+    std::vector<ShadowCaster> lastCasters;
+    std::vector<ShadowCaster> earlierCasters;
+    long long castersFrame = -1;
+    // The box the light's projection is fitted around.
+    Bounds box;
+    bool hasBox = false;
     GLuint shadowFramebuffer = 0;
     GLuint shadowTexture = 0;
     int shadowSize = 0;
@@ -203,6 +260,9 @@ struct Renderer::Gpu {
         glDeleteTextures(1, &shadowTexture);
         glDeleteVertexArrays(1, &particleVao);
         glDeleteBuffers(1, &particleBuffer);
+        glDeleteBuffers(1, &instanceBuffer);
+        glDeleteFramebuffers(1, &cacheFramebuffer);
+        glDeleteTextures(1, &cacheTexture);
     }
 };
 
@@ -220,62 +280,129 @@ bool Renderer::EnsureGpu() {
         return false;
     }
     gpu->u.Find(gpu->program);
-    gpu->depthModel = glGetUniformLocation(gpu->depthProgram, "uModel");
     gpu->depthViewProjection = glGetUniformLocation(gpu->depthProgram, "uViewProjection");
     glGenVertexArrays(1, &gpu->particleVao);
     glGenBuffers(1, &gpu->particleBuffer);
+    glGenBuffers(1, &gpu->instanceBuffer);
     gpu->spot = MakeSpot();
     gpu_ = std::move(gpu);
     return true;
 }
 
+namespace {
+
+// A depth texture for shadow maps and the framebuffer that draws into it.
+void MakeDepthTarget(GLuint& texture, GLuint& framebuffer, int size) {
+    if (!texture) glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    if (!framebuffer) glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+}
+
+Bounds Around(const std::vector<ShadowCaster>& casters) {
+    Bounds box = casters.front().renderer->worldBounds();
+    for (const ShadowCaster& c : casters) {
+        const Bounds b = c.renderer->worldBounds();
+        box.Encapsulate(b.min());
+        box.Encapsulate(b.max());
+    }
+    return box;
+}
+
+bool Contains(const Bounds& outer, const Bounds& inner) {
+    const Vector3 a = outer.min(), b = outer.max(), c = inner.min(), d = inner.max();
+    return c.x >= a.x && c.y >= a.y && c.z >= a.z && d.x <= b.x && d.y <= b.y && d.z <= b.z;
+}
+
+}  // namespace
+
+void Renderer::DrawCasters(const std::vector<ShadowCaster>& casters) {
+    Gpu& g = *gpu_;
+    if (casters.empty()) return;
+    // Every copy of one mesh is one instanced draw.
+    std::vector<const ShadowCaster*> drawn;
+    for (const ShadowCaster& c : casters) drawn.push_back(&c);
+    std::stable_sort(drawn.begin(), drawn.end(), [](const ShadowCaster* a, const ShadowCaster* b) { return a->mesh < b->mesh; });
+    g.instances.clear();
+    for (const ShadowCaster* c : drawn) g.instances.push_back({c->model, c->model});
+    Upload(g.instanceBuffer, g.instances);
+    for (std::size_t first = 0; first < drawn.size();) {
+        Mesh& mesh = *drawn[first]->renderer->mesh;
+        std::size_t end = first + 1;
+        while (end < drawn.size() && drawn[end]->mesh == &mesh) ++end;
+        const Mesh::GpuData& gpu = UploadMesh(mesh);
+        std::size_t indices = 0;
+        for (const auto& range : gpu.ranges) indices += range.second;
+        BindInstances(g.instanceBuffer, first);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indices), GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - first));
+        ++drawCalls_;
+        drawnInstances_ += static_cast<int>(end - first);
+        first = end;
+    }
+}
+
 void Renderer::DrawShadowMap(const Light& light) {
     Gpu& g = *gpu_;
     g.shadowReady = false;
-    // Fit the light's box around everything that casts a shadow.
-    bool any = false;
-    Bounds casters;
+    // Casters that stood still since the last frame are settled: their depth is kept in the
+    // cache and drawn again only when they change. The rest (the cars) are drawn every frame
+    // over a copy of it.
+    std::vector<ShadowCaster> casters, settled, moving;
     for (const MeshRenderer* r : MeshRenderer::All()) {
         if (!Visible(r) || !r->castShadows) continue;
-        const Bounds b = r->worldBounds();
-        if (!any) {
-            casters = b;
-            any = true;
-        } else {
-            casters.Encapsulate(b.min());
-            casters.Encapsulate(b.max());
-        }
+        // See-through looks cast no shadow.
+        if (std::all_of(r->sharedMaterials.begin(), r->sharedMaterials.end(), [](const auto& m) { return !m || m->transparent(); })) continue;
+        casters.push_back({r, r->mesh.get(), r->transform().localToWorldMatrix()});
     }
-    if (!any) return;
-    if (g.shadowSize != shadowMapSize) {
-        if (!g.shadowTexture) glGenTextures(1, &g.shadowTexture);
-        glBindTexture(GL_TEXTURE_2D, g.shadowTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        if (!g.shadowFramebuffer) glGenFramebuffers(1, &g.shadowFramebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFramebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.shadowTexture, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
-        g.shadowSize = shadowMapSize;
+    if (casters.empty()) return;
+    // Compared with the last frame, not the last view: several views in one frame (a capture
+    // camera, the menu's cards) see the same casters settled or moving.
+    if (Time::frameCount() != g.castersFrame) {
+        g.castersFrame = Time::frameCount();
+        std::swap(g.earlierCasters, g.lastCasters);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFramebuffer);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return;
+    for (const ShadowCaster& c : casters) {
+        const auto was = std::lower_bound(g.earlierCasters.begin(), g.earlierCasters.end(), c, ShadowCaster::ByRenderer);
+        (was != g.earlierCasters.end() && *was == c ? settled : moving).push_back(c);
+    }
+    g.lastCasters = casters;
+    std::sort(g.lastCasters.begin(), g.lastCasters.end(), ShadowCaster::ByRenderer);
 
+    if (g.shadowSize != shadowMapSize) {
+        MakeDepthTarget(g.shadowTexture, g.shadowFramebuffer, shadowMapSize);
+        MakeDepthTarget(g.cacheTexture, g.cacheFramebuffer, shadowMapSize);
+        g.shadowSize = shadowMapSize;
+        g.cachedCasters.clear();
+        g.cacheValid = false;
+    }
+
+    // The light's box holds every caster. It is kept while the settled casters stay the same
+    // and what moves stays inside it, so that the cars driving about do not move it.
+    const Bounds all = Around(casters);
+    const bool inside = g.hasBox && Contains(g.box, all);
+    if (!inside || settled != g.cachedCasters) {
+        g.box = all;
+        g.hasBox = true;
+    }
+    const Bounds& box = g.box;
     const Vector3 direction = light.direction().normalized();
-    const float radius = std::max(casters.extents.magnitude(), 0.01f);
-    const Vector3 eye = casters.center - direction * (radius * 2.0f);
+    const float radius = std::max(box.extents.magnitude(), 0.01f);
+    const Vector3 eye = box.center - direction * (radius * 2.0f);
     const Vector3 up = std::fabs(direction.y) > 0.99f ? Vector3::forward() : Vector3::up();
-    g.lightViewProjection = Matrix4x4::Ortho(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f) *
-                            Matrix4x4::LookAt(eye, casters.center, up);
+    const Matrix4x4 lightViewProjection = Matrix4x4::Ortho(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f) *
+                                          Matrix4x4::LookAt(eye, box.center, up);
 
     glViewport(0, 0, shadowMapSize, shadowMapSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     // Both faces, pushed back a little, so surfaces do not shadow themselves in stripes.
@@ -283,18 +410,31 @@ void Renderer::DrawShadowMap(const Light& light) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(g.depthProgram);
-    glUniformMatrix4fv(g.depthViewProjection, 1, GL_FALSE, g.lightViewProjection.data());
-    for (MeshRenderer* r : MeshRenderer::All()) {
-        if (!Visible(r) || !r->castShadows) continue;
-        // See-through looks cast no shadow.
-        if (std::all_of(r->sharedMaterials.begin(), r->sharedMaterials.end(), [](const auto& m) { return !m || m->transparent(); })) continue;
-        const Matrix4x4 model = r->transform().localToWorldMatrix();
-        glUniformMatrix4fv(g.depthModel, 1, GL_FALSE, model.data());
-        Mesh::GpuData& mesh = UploadMesh(*r->mesh);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r->mesh->triangles().size()), GL_UNSIGNED_INT, nullptr);
-        (void)mesh;
-        ++drawCalls_;
+    glUniformMatrix4fv(g.depthViewProjection, 1, GL_FALSE, lightViewProjection.data());
+
+    const bool cacheHolds = g.cacheValid && !settled.empty() && settled == g.cachedCasters &&
+                            std::equal(lightViewProjection.m, lightViewProjection.m + 16, g.lightViewProjection.m);
+    if (!cacheHolds && !settled.empty()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, g.cacheFramebuffer);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return;
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawCasters(settled);
+        g.cachedCasters = settled;
+        g.cacheValid = true;
+        ++shadowCacheRedraws_;
     }
+    g.lightViewProjection = lightViewProjection;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFramebuffer);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return;
+    if (settled.empty()) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.cacheFramebuffer);
+        glBlitFramebuffer(0, 0, shadowMapSize, shadowMapSize, 0, 0, shadowMapSize, shadowMapSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFramebuffer);
+    }
+    DrawCasters(moving);
     glDisable(GL_POLYGON_OFFSET_FILL);
     g.shadowReady = true;
 }
@@ -328,6 +468,7 @@ bool OutsideView(const Matrix4x4& viewProjection, const Bounds& box) {
 
 bool Renderer::DrawView(const RenderView& view) {
     drawCalls_ = 0;
+    drawnInstances_ = 0;
     if (!GraphicsAvailable() || view.width <= 0 || view.height <= 0) return false;
     if (!EnsureGpu()) return false;
     Gpu& g = *gpu_;
@@ -373,12 +514,12 @@ bool Renderer::DrawView(const RenderView& view) {
     }
     glUniform1i(g.u.texture, 0);
     glUniform1i(g.u.shadowMap, 1);
-    glUniform1f(g.u.shadowTexel, g.shadowSize > 0 ? 1.0f / static_cast<float>(g.shadowSize) : 0.0f);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, g.shadowReady ? g.shadowTexture : 0);
     glActiveTexture(GL_TEXTURE0);
 
-    // Each sub-mesh of each renderer is one draw; see-through ones wait for the opaque.
+    // Each sub-mesh of each renderer is one copy to draw; opaque copies of one sub-mesh in one
+    // look are drawn together, see-through ones one by one from back to front.
     struct Item {
         MeshRenderer* renderer;
         int subMesh;
@@ -387,9 +528,11 @@ bool Renderer::DrawView(const RenderView& view) {
     };
     std::vector<Item> opaque, blended;
     for (MeshRenderer* r : MeshRenderer::All()) {
-        if (!Visible(r) || OutsideView(viewProjection, r->worldBounds())) continue;
+        if (!Visible(r)) continue;
+        const Bounds bounds = r->worldBounds();
+        if (OutsideView(viewProjection, bounds)) continue;
         const int count = r->mesh->subMeshCount();
-        const float distance = (r->worldBounds().center - eye).sqrMagnitude();
+        const float distance = (bounds.center - eye).sqrMagnitude();
         for (int s = 0; s < count; ++s) {
             const auto index = static_cast<std::size_t>(std::min<int>(s, static_cast<int>(r->sharedMaterials.size()) - 1));
             Material* m = r->sharedMaterials[index].get();
@@ -397,14 +540,20 @@ bool Renderer::DrawView(const RenderView& view) {
             (m->transparent() ? blended : opaque).push_back({r, s, m, distance});
         }
     }
+    // Same look, then same mesh and sub-mesh, side by side: one state change and one draw each.
+    const auto key = [](const Item& i) { return std::make_tuple(i.material, i.renderer->mesh.get(), i.subMesh, i.renderer->receiveShadows); };
+    std::stable_sort(opaque.begin(), opaque.end(), [&](const Item& a, const Item& b) { return key(a) < key(b); });
     std::stable_sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
-    const auto draw = [&](const Item& item) {
+    g.instances.clear();
+    for (const std::vector<Item>* list : {&opaque, &blended}) {
+        for (const Item& item : *list) g.instances.push_back(InstanceOf(*item.renderer));
+    }
+    Upload(g.instanceBuffer, g.instances);
+
+    // Draws items [first, first + count) of the instance buffer, all copies of the first one.
+    const auto draw = [&](const Item& item, std::size_t first, std::size_t count) {
         const Material& m = *item.material;
-        const Matrix4x4 model = item.renderer->transform().localToWorldMatrix();
-        const Matrix4x4 normalMatrix = model.Inverse().Transpose();
-        glUniformMatrix4fv(g.u.model, 1, GL_FALSE, model.data());
-        glUniformMatrix4fv(g.u.normalMatrix, 1, GL_FALSE, normalMatrix.data());
         glUniform4f(g.u.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y);
         glUniform4f(g.u.color, m.color.r, m.color.g, m.color.b, m.color.a);
         glUniform1i(g.u.lit, m.lit && light ? 1 : 0);
@@ -422,18 +571,25 @@ bool Renderer::DrawView(const RenderView& view) {
         }
         Mesh::GpuData& mesh = UploadMesh(*item.renderer->mesh);
         if (!mesh.hasColors) glVertexAttrib4f(3, 1, 1, 1, 1);
-        const auto [first, count] = mesh.ranges[static_cast<std::size_t>(item.subMesh)];
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
+        BindInstances(g.instanceBuffer, first);
+        const auto [firstIndex, indices] = mesh.ranges[static_cast<std::size_t>(item.subMesh)];
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indices), GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(firstIndex * sizeof(std::uint32_t)), static_cast<GLsizei>(count));
         ++drawCalls_;
+        drawnInstances_ += static_cast<int>(count);
     };
 
     glDisable(GL_BLEND);
-    for (const Item& item : opaque) draw(item);
+    for (std::size_t first = 0; first < opaque.size();) {
+        std::size_t end = first + 1;
+        while (end < opaque.size() && key(opaque[end]) == key(opaque[first])) ++end;
+        draw(opaque[first], first, end - first);
+        first = end;
+    }
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Item& item : blended) draw(item);
+    for (std::size_t i = 0; i < blended.size(); ++i) draw(blended[i], opaque.size() + i, 1);
     DrawParticles(view);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -454,8 +610,6 @@ void Renderer::DrawParticles(const RenderView& view) {
     };
     std::vector<Vertex> vertices;
     glDisable(GL_CULL_FACE);
-    glUniformMatrix4fv(g.u.model, 1, GL_FALSE, Matrix4x4::identity().data());
-    glUniformMatrix4fv(g.u.normalMatrix, 1, GL_FALSE, Matrix4x4::identity().data());
     glUniform1i(g.u.lit, 0);
     glUniform1i(g.u.useShadow, 0);
     for (const ParticleSystem* ps : ParticleSystem::All()) {
@@ -476,6 +630,7 @@ void Renderer::DrawParticles(const RenderView& view) {
         UploadTexture(m && m->mainTexture ? *m->mainTexture : *g.spot);
         glUniform1i(g.u.useTexture, 1);
         glBindVertexArray(g.particleVao);
+        UseIdentityInstance();
         glBindBuffer(GL_ARRAY_BUFFER, g.particleBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STREAM_DRAW);
         for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -12,7 +13,20 @@ namespace engine {
 
 class Camera;
 class Light;
+class Mesh;
 class MeshRenderer;
+
+// A shadow caster as the shadow pass saw it: which renderer, its mesh and where it stood.
+struct ShadowCaster {
+    const MeshRenderer* renderer = nullptr;
+    const Mesh* mesh = nullptr;
+    Matrix4x4 model;
+
+    bool operator==(const ShadowCaster& o) const {
+        return renderer == o.renderer && mesh == o.mesh && std::equal(model.m, model.m + 16, o.model.m);
+    }
+    static bool ByRenderer(const ShadowCaster& a, const ShadowCaster& b) { return a.renderer < b.renderer; }
+};
 class ParticleSystem;
 
 // One picture to draw: where from, how projected, and into what.
@@ -61,16 +75,23 @@ public:
 
     // Draw calls issued by the last DrawView (meshes, particle systems and the shadow pass).
     int drawCalls() const { return drawCalls_; }
+    // Mesh copies those draws drew (copies of one mesh in one look share a draw).
+    int drawnInstances() const { return drawnInstances_; }
+    // Times the settled casters' shadow depth was drawn again (the track changed).
+    int shadowCacheRedraws() const { return shadowCacheRedraws_; }
 
 private:
     struct Gpu;
     bool EnsureGpu();
     void DrawShadowMap(const Light& light);
+    void DrawCasters(const std::vector<ShadowCaster>& casters);
     void DrawParticles(const RenderView& view);
 
     std::unique_ptr<Gpu> gpu_;
     bool gpuFailed_ = false;
     int drawCalls_ = 0;
+    int drawnInstances_ = 0;
+    int shadowCacheRedraws_ = 0;
 };
 
 }  // namespace engine

@@ -107,7 +107,7 @@ void BuildPiece(GameObject& root, int index) {
     auto& track = root.AddComponent<TrackObject>();
     track.img = PiecePictureOf(index);
     track.slotType = info.slotType;
-    AddLook(root, PieceMesh(index), PieceMaterials(index));
+    AddLook(root, PieceLookMesh(index), PieceMaterials(index));
     root.AddComponent<IdGameObject>().id = index;
 
     GameObject& surface = Child(root, "Surface");
@@ -265,6 +265,16 @@ std::shared_ptr<engine::Mesh> PieceMesh(int index) {
     static const std::vector<std::shared_ptr<engine::Mesh>> meshes = [] {
         std::vector<std::shared_ptr<engine::Mesh>> list;
         for (const PieceInfo& info : PieceInfos()) list.push_back(RoadMesh(info.shape, info.name));
+        return list;
+    }();
+    if (index < 0 || index >= kPieceCount) return nullptr;
+    return meshes[static_cast<std::size_t>(index)];
+}
+
+std::shared_ptr<engine::Mesh> PieceLookMesh(int index) {
+    static const std::vector<std::shared_ptr<engine::Mesh>> meshes = [] {
+        std::vector<std::shared_ptr<engine::Mesh>> list;
+        for (const PieceInfo& info : PieceInfos()) list.push_back(RoadMesh(info.shape, info.name, LookRows(info.shape)));
         return list;
     }();
     if (index < 0 || index >= kPieceCount) return nullptr;

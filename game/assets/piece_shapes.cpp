@@ -32,11 +32,11 @@ Vector3 Normalized(const Vector3& v) {
 }
 
 // Points of the curve at side offset s, one per row boundary of the road mesh.
-std::vector<Vector3> Rows(const PieceShape& shape, float s) {
+std::vector<Vector3> Rows(const PieceShape& shape, float s, int rows) {
     const LaneCurveShape curve = OffsetCurve(shape, s);
     std::vector<Vector3> points;
-    for (int j = 0; j <= kRoadRows; ++j) {
-        const float t = static_cast<float>(j) / static_cast<float>(kRoadRows);
+    for (int j = 0; j <= rows; ++j) {
+        const float t = static_cast<float>(j) / static_cast<float>(rows);
         points.push_back(CurveBezier::CalculateQuadraticBezierPoint(t, curve.first, curve.control, curve.second));
     }
     return points;
@@ -99,17 +99,29 @@ LaneCurveShape LaneCurve(const PieceShape& shape, int lane) {
     return curve;
 }
 
-std::shared_ptr<engine::Mesh> RoadMesh(const PieceShape& shape, std::string name) {
+int LookRows(const PieceShape& shape) {
+    const float turn = std::acos(std::clamp(Vector3::Dot(shape.entryDir, shape.exitDir), -1.0f, 1.0f)) * (180.0f / 3.14159265f);
+    const bool climbs = std::fabs(shape.exit.y - shape.entry.y) > 1e-6f;
+    // About one row per 10 degrees of turn; a climb bends twice, at its foot and its top.
+    const int needed = climbs ? 8 : static_cast<int>(std::ceil(turn / 10.0f - 0.05f));
+    // A divisor of kRoadRows, so that every drawn row is a row of the road the cars drive on.
+    for (int rows = 1; rows < kRoadRows; ++rows) {
+        if (kRoadRows % rows == 0 && rows >= needed) return rows;
+    }
+    return kRoadRows;
+}
+
+std::shared_ptr<engine::Mesh> RoadMesh(const PieceShape& shape, std::string name, int rows) {
     // Four edges across the road: outer left, inner left, inner right, outer right. The
     // stripes lie in the same surface as the road, so nothing sticks up under a wheel.
     const float inner = kRoadHalfWidth - kStripeWidth;
-    const std::vector<Vector3> l = Rows(shape, -kRoadHalfWidth);
-    const std::vector<Vector3> li = Rows(shape, -inner);
-    const std::vector<Vector3> ri = Rows(shape, inner);
-    const std::vector<Vector3> r = Rows(shape, kRoadHalfWidth);
+    const std::vector<Vector3> l = Rows(shape, -kRoadHalfWidth, rows);
+    const std::vector<Vector3> li = Rows(shape, -inner, rows);
+    const std::vector<Vector3> ri = Rows(shape, inner, rows);
+    const std::vector<Vector3> r = Rows(shape, kRoadHalfWidth, rows);
     const Vector3 down(0.0f, -kRoadThickness, 0.0f);
     MeshBuilder mesh;
-    for (std::size_t j = 0; j < static_cast<std::size_t>(kRoadRows); ++j) {
+    for (std::size_t j = 0; j < static_cast<std::size_t>(rows); ++j) {
         const Vector3 along = (l[j + 1] + r[j + 1]) - (l[j] + r[j]);
         const Vector3 across = r[j] - l[j];
         Vector3 up = Normalized(Vector3::Cross(along, across));

@@ -85,8 +85,12 @@ LaneCurveShape OffsetCurve(const PieceShape& shape, float s);
 // Lane 0 runs on the left half of the road, lane 1 on the right half.
 LaneCurveShape LaneCurve(const PieceShape& shape, int lane);
 // The road: a slab between the curves at -kRoadHalfWidth and +kRoadHalfWidth, its top
-// surface on the curves, in the three RoadPart sub-meshes.
-std::shared_ptr<engine::Mesh> RoadMesh(const PieceShape& shape, std::string name);
+// surface on the curves in `rows` rows, in the three RoadPart sub-meshes.
+std::shared_ptr<engine::Mesh> RoadMesh(const PieceShape& shape, std::string name, int rows = kRoadRows);
+// Rows enough for the road to look smooth: one for a flat straight, about one per 10 degrees
+// of turn, more for a climb; always a divisor of kRoadRows. The drawn road only; the cars
+// drive on the kRoadRows surface.
+int LookRows(const PieceShape& shape);
 // The footprint of a kind: cell offsets in the piece frame (x, z in cells of 0.1, y in
 // levels of 0.08).
 std::vector<engine::Vector3> FootprintOffsets(SlotType kind);

@@ -86,7 +86,7 @@ void Piece(GameObject& parent, int index, int column, int row, float yaw) {
     piece.transform().SetLocalPosition({(static_cast<float>(column) - half) * 0.1f, kRoadHeight, (static_cast<float>(row) - half) * 0.1f});
     piece.transform().SetLocalEulerAngles({0.0f, yaw, 0.0f});
     auto& renderer = piece.AddComponent<engine::MeshRenderer>();
-    renderer.mesh = catalogue::PieceMesh(index);
+    renderer.mesh = catalogue::PieceLookMesh(index);
     renderer.sharedMaterials = catalogue::PieceMaterials(index);
 }
 

@@ -208,6 +208,39 @@ TEST_F(RendererScene, BoxShadowFallsOnTheGroundAwayFromTheLight) {
                 flat->GetPixel(static_cast<int>(b.x), static_cast<int>(b.y)).r, kTolerance);
 }
 
+TEST_F(RendererScene, StillCastersKeepTheirShadowCachedWhileAMovingOneIsDrawnWhereItIsNow) {
+    camera->transform().SetPosition({0, 6, -6});
+    camera->transform().LookAt({0, 0, 0});
+    auto& plane = GameObject::Create("Ground");
+    plane.transform().SetLocalScale({0.6f, 1, 0.6f});
+    plane.AddComponent<MeshRenderer>(primitives::Plane(1), std::make_shared<Material>("Ground", Color(0.9f, 0.9f, 0.9f))).castShadows = false;
+    auto red = std::make_shared<Material>("Box", Color::red());
+    AddBox({-2.0f, 0.5f, 1.5f}, {1, 1, 1}, red);
+    MeshRenderer& mover = AddBox({0.5f, 0.5f, -1.5f}, {1, 1, 1}, red);
+    AddLight(Vector3(1, -1, 0).normalized(), 0.8f);
+    for (int i = 0; i < 3; ++i) Frame();
+    // Drawn once both stood still, and kept since.
+    EXPECT_EQ(renderer->shadowCacheRedraws(), 1);
+
+    // One box drives along z: the cache is drawn once without it and then kept.
+    std::shared_ptr<Texture2D> frame;
+    for (int i = 1; i <= 6; ++i) {
+        mover.transform().SetPosition({0.5f, 0.5f, -1.5f + 0.5f * static_cast<float>(i)});
+        frame = Frame();
+    }
+    EXPECT_EQ(renderer->shadowCacheRedraws(), 2);
+    const auto pixelOf = [&](const Vector3& world) {
+        const Vector3 p = camera->WorldToScreenPoint(world);
+        return frame->GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    // Its shadow lies beside it where it stands now, not where it started.
+    const Color now = pixelOf({1.4f, 0, 1.5f});
+    const Color before = pixelOf({1.4f, 0, -1.5f});
+    EXPECT_GT(before.r, now.r + 0.15f) << "where it was " << before << " where it is " << now;
+    // The still box's shadow stays.
+    EXPECT_GT(before.r, pixelOf({-1.1f, 0, 1.5f}).r + 0.15f);
+}
+
 TEST_F(RendererScene, ParticlesShowAsSpotsInFrontOfTheCamera) {
     auto& object = GameObject::Create("Effect");
     auto& ps = object.AddComponent<ParticleSystem>();
@@ -245,7 +278,38 @@ TEST_F(RendererScene, ObjectsOutsideTheViewAreSkippedAndEdgeOnesKept) {
     AddBox({2.9f, 0, 0}, {2, 2, 2}, red);   // half across the edge of the view
     renderer->shadows = false;
     Frame();
+    EXPECT_EQ(renderer->drawnInstances(), 2);
+}
+
+TEST_F(RendererScene, CopiesOfOneMeshInOneLookShareOneDrawAndEachShowsWhereItStands) {
+    auto red = std::make_shared<Material>("Red", Color::red());
+    auto green = std::make_shared<Material>("Green", Color::green());
+    const auto cube = primitives::Cube();
+    for (float x : {-2.0f, 0.0f, 2.0f}) {
+        auto& object = GameObject::Create("Copy");
+        object.transform().SetPosition({x, 0, 0});
+        object.transform().SetLocalScale({0.8f, 0.8f, 0.8f});
+        object.AddComponent<MeshRenderer>(cube, red);
+    }
+    auto& other = GameObject::Create("Other");
+    other.transform().SetPosition({0, 2, 0});
+    other.transform().SetLocalScale({0.8f, 0.8f, 0.8f});
+    other.AddComponent<MeshRenderer>(cube, green);
+    renderer->shadows = false;
+    const auto frame = Frame();
     EXPECT_EQ(renderer->drawCalls(), 2);
+    EXPECT_EQ(renderer->drawnInstances(), 4);
+    // Each copy stands where its own transform puts it.
+    const auto at = [&](const Vector3& world) {
+        const Vector3 p = camera->WorldToScreenPoint(world);
+        return frame->GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    for (float x : {-2.0f, 0.0f, 2.0f}) {
+        EXPECT_GT(at({x, 0, 0}).r, 0.5f) << x;
+        EXPECT_LT(at({x, 0, 0}).g, 0.3f) << x;
+    }
+    EXPECT_GT(at({0, 2, 0}).g, 0.5f);
+    EXPECT_TRUE(RegionIs(*frame, 0, 0, 4, 4, kSky));
 }
 
 TEST_F(RendererScene, MainCameraIntoAZeroSizedWindowKeepsDrawingIntoOnePixel) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -63,13 +64,17 @@ TEST_F(LanePathTest, EveryLaneRunsOnItsPiecesRoadAndEndsOnACellEdge) {
         auto* track = piece.GetComponent<TrackObject>();
         ASSERT_NE(track, nullptr);
         const engine::Mesh& mesh = *catalogue::PieceMesh(index);
-        // Drawn and collided with as one road: the surface's collider holds the drawn road's
-        // top (driving surface and stripes, no slab faces that would catch a car in the
-        // joints), on the very same vertices, and every copy of the template shares the mesh.
+        // The surface's collider holds the road's top (driving surface and stripes, no slab
+        // faces that would catch a car in the joints), and every copy of the template shares
+        // the meshes. The drawn road has fewer rows, each of them a row of the driven road.
         auto* renderer = piece.GetComponent<engine::MeshRenderer>();
         ASSERT_NE(renderer, nullptr);
-        EXPECT_EQ(renderer->mesh.get(), &mesh);
+        EXPECT_EQ(renderer->mesh.get(), catalogue::PieceLookMesh(index).get());
         EXPECT_EQ(renderer->sharedMaterials.size(), static_cast<std::size_t>(mesh.subMeshCount()));
+        EXPECT_LE(renderer->mesh->vertexCount(), mesh.vertexCount());
+        for (const Vector3& v : renderer->mesh->vertices()) {
+            EXPECT_NE(std::find(mesh.vertices().begin(), mesh.vertices().end(), v), mesh.vertices().end()) << v;
+        }
         auto* collider = piece.transform().GetChild(0)->gameObject().GetComponent<engine::MeshCollider>();
         ASSERT_NE(collider, nullptr);
         EXPECT_EQ(collider->vertices(), mesh.vertices());
