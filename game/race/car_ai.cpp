@@ -16,7 +16,6 @@
 #include "engine/render/particle_system.h"
 #include "engine/ui/text.h"
 #include "engine/audio/audio_source.h"
-#include "game/race/car_progress.h"
 #include "game/race/stack_trigger.h"
 #include "game/race/race_cars.h"
 
@@ -289,7 +288,7 @@ void CarAI::ObjectDestroy() {
     // Back on the start slot, the lane begins anew.
     lastTarget_ = -1;
     // The fail-safe counts the falls; the third in a row without getting further is the last.
-    if (CarProgress* progress = CarProgress::Of(this)) progress->Respawned();
+    if (respawned) respawned();
 }
 
 void CarAI::SetPlayerName() {

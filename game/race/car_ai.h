@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
     float curspeed = 0.0f;
     // Extra speed from boost stacks, written by the stack chain only.
     float stackSpeed = 0.0f;
+    // Told each time the car is put back on its start slot; the car's fail-safe (CarProgress)
+    // installs it.
+    std::function<void()> respawned;
 
     // One contact with a tagged track piece, known by the other collider.
     struct Contact {

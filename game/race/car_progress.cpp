@@ -7,6 +7,15 @@
 #include "game/race/car_ai.h"
 #include "game/race/end_point.h"
 
+void CarProgress::Awake() {
+    CarAI* car = GetComponent<CarAI>();
+    if (!car) return;
+    engine::Ref<CarProgress> self(this);
+    car->respawned = [self] {
+        if (CarProgress* live = self.Get()) live->Respawned();
+    };
+}
+
 void CarProgress::FixedUpdate() {
     CarAI* car = GetComponent<CarAI>();
     if (!car || car->IsStop() || isOut) return;

@@ -34,6 +34,8 @@ public:
     // Taken out of the race.
     bool isOut = false;
 
+    // Asks the car beside it to tell of every respawn.
+    void Awake() override;
     void FixedUpdate() override;
 
     // The car has just been put back on its start slot.
