@@ -541,8 +541,29 @@ bool Renderer::DrawView(const RenderView& view) {
         }
     }
     // Same look, then same mesh and sub-mesh, side by side: one state change and one draw each.
+    // Batches and the copies in each go nearest first, so that the depth test turns away what
+    // lies behind before it is shaded.
     const auto key = [](const Item& i) { return std::make_tuple(i.material, i.renderer->mesh.get(), i.subMesh, i.renderer->receiveShadows); };
-    std::stable_sort(opaque.begin(), opaque.end(), [&](const Item& a, const Item& b) { return key(a) < key(b); });
+    std::stable_sort(opaque.begin(), opaque.end(), [&](const Item& a, const Item& b) {
+        return key(a) != key(b) ? key(a) < key(b) : a.distance < b.distance;
+    });
+    {
+        struct Run {
+            std::size_t first, end;
+        };
+        std::vector<Run> runs;
+        for (std::size_t first = 0; first < opaque.size();) {
+            std::size_t end = first + 1;
+            while (end < opaque.size() && key(opaque[end]) == key(opaque[first])) ++end;
+            runs.push_back({first, end});
+            first = end;
+        }
+        std::stable_sort(runs.begin(), runs.end(), [&](const Run& a, const Run& b) { return opaque[a.first].distance < opaque[b.first].distance; });
+        std::vector<Item> ordered;
+        ordered.reserve(opaque.size());
+        for (const Run& run : runs) ordered.insert(ordered.end(), opaque.begin() + static_cast<std::ptrdiff_t>(run.first), opaque.begin() + static_cast<std::ptrdiff_t>(run.end));
+        opaque = std::move(ordered);
+    }
     std::stable_sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
     g.instances.clear();
