@@ -40,18 +40,6 @@ namespace {
 // A soft green for the ready markers.
 constexpr Color kReadyGreen{0.18f, 0.74f, 0.38f, 1.0f};
 
-ui::InputField& Field(GameObject& parent, const std::string& name, const Place& place, const std::string& hint, int limit) {
-    GameObject& object = Placed(parent, name, place);
-    Panel(object, palette::kField, 26.0f);
-    auto& field = object.AddComponent<ui::InputField>();
-    field.contentType = ui::ContentType::Standard;
-    field.characterLimit = limit;
-    field.textComponent = &Label(object, "Text", "", 40, palette::kInk, ui::TextAnchor::MiddleLeft, true, 24.0f);
-    field.textComponent->richText = false;
-    field.placeholder = &Label(object, "Placeholder", hint, 40, palette::kSoft, ui::TextAnchor::MiddleLeft, false, 24.0f);
-    return field;
-}
-
 // A white ring with soft edges on a clear ground: the countdown's fill sweeps over it, so
 // what runs out is a ring and not the square around it.
 std::shared_ptr<engine::Texture2D> RingPicture() {

@@ -24,18 +24,6 @@ namespace {
 
 constexpr float kCardWidth = 820.0f;
 
-ui::InputField& Field(GameObject& parent, const std::string& name, const Place& place, const std::string& hint, int limit) {
-    GameObject& object = Placed(parent, name, place);
-    Panel(object, palette::kField, 26.0f);
-    auto& field = object.AddComponent<ui::InputField>();
-    field.contentType = ui::ContentType::Standard;
-    field.characterLimit = limit;
-    field.textComponent = &Label(object, "Text", "", 40, palette::kInk, ui::TextAnchor::MiddleLeft, true, 24.0f);
-    field.textComponent->richText = false;
-    field.placeholder = &Label(object, "Placeholder", hint, 40, palette::kSoft, ui::TextAnchor::MiddleLeft, false, 24.0f);
-    return field;
-}
-
 // A page: a card in the middle of the screen with its title.
 GameObject& Page(GameObject& panel, const std::string& name, const std::string& title, float height) {
     GameObject& page = Placed(panel, name, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {kCardWidth, height}});

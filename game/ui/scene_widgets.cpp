@@ -96,6 +96,18 @@ GameObject& Card(GameObject& parent, const std::string& name, const Place& place
     return card;
 }
 
+ui::InputField& Field(GameObject& parent, const std::string& name, const Place& place, const std::string& hint, int limit) {
+    GameObject& object = Placed(parent, name, place);
+    Panel(object, palette::kField, 26.0f);
+    auto& field = object.AddComponent<ui::InputField>();
+    field.contentType = ui::ContentType::Standard;
+    field.characterLimit = limit;
+    field.textComponent = &Label(object, "Text", "", 40, palette::kInk, ui::TextAnchor::MiddleLeft, true, 24.0f);
+    field.textComponent->richText = false;
+    field.placeholder = &Label(object, "Placeholder", hint, 40, palette::kSoft, ui::TextAnchor::MiddleLeft, false, 24.0f);
+    return field;
+}
+
 ui::Button& FlatButton(GameObject& parent, const std::string& name, const Place& place, const Color& color, const std::string& caption,
                        int fontSize, std::function<void()> action) {
     GameObject& object = Placed(parent, name, place);

@@ -9,6 +9,7 @@
 #include "engine/math/vector2.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
@@ -77,6 +78,10 @@ void ShadowedLabel(engine::GameObject& parent, const std::string& name, const st
 // card.
 engine::GameObject& Card(engine::GameObject& parent, const std::string& name, const Place& place, float radius = 40.0f,
                          float drop = 8.0f, float spread = 0.0f);
+// A text entry field in the menus' field look: plain text (tags are shown as typed), at most
+// limit characters, hint as its placeholder.
+engine::ui::InputField& Field(engine::GameObject& parent, const std::string& name, const Place& place, const std::string& hint,
+                              int limit);
 // A flat button in one colour with a caption (none when empty) and an action (none when empty).
 engine::ui::Button& FlatButton(engine::GameObject& parent, const std::string& name, const Place& place, const engine::Color& color,
                                const std::string& caption, int fontSize = 36, std::function<void()> action = {});
