@@ -1,8 +1,5 @@
 #include "engine/services/settings_store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -18,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "codec/json/json_reader.h"
+#include "engine/services/atomic_file.h"
 #include "engine/services/data_folder.h"
 #include "engine/services/log.h"
 
@@ -153,28 +151,6 @@ std::string Timestamp() {
     return buffer;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Makes the rename itself durable; without it a power loss can bring back the old file.
-bool SyncFolder(const std::filesystem::path& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 // Keys are the game's own literals; one that is not UTF-8 could not be written to the file.
 bool AcceptKey(const std::string& key) {
     if (IsValidUtf8(key)) return true;
@@ -289,16 +265,7 @@ const std::filesystem::path& SettingsStore::File() const { return file_; }
 void SettingsStore::RemoveLeftovers() {
     std::filesystem::path folder = file_.parent_path();
     if (folder.empty()) folder = ".";
-    const std::string prefix = file_.filename().string() + ".tmp-";
-    std::error_code ec;
-    std::filesystem::directory_iterator entries(folder, ec);
-    if (ec) return;  // no folder yet: nothing was ever saved
-    int removed = 0;
-    for (const auto& entry : entries) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) != 0 || !entry.is_regular_file(ec)) continue;
-        if (std::filesystem::remove(entry.path(), ec)) ++removed;
-    }
+    const int removed = atomic_file::RemoveLeftovers(folder, file_.filename().string() + std::string(atomic_file::kTempMark));
     if (removed > 0) {
         Log::Line("Stored settings: removed ", removed, " temporary file", removed == 1 ? "" : "s",
                   " left in ", folder.string(), " by a save that was cut short");
@@ -417,42 +384,20 @@ bool SettingsStore::SaveLocked() {
     }
     text += '}';
 
+    const atomic_file::WriteResult written = atomic_file::Write(file_, text);
     std::filesystem::path folder = file_.parent_path();
     if (folder.empty()) folder = ".";
-    std::string pattern = (folder / (file_.filename().string() + ".tmp-XXXXXX")).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-
-    int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) {
-        Log::Line("Stored settings not saved: cannot create a temporary file in ", folder.string(), " (",
-                  std::strerror(errno), ")");
+    if (!written.written && std::string_view(written.failedStep) == "create") {
+        Log::Line("Stored settings not saved: cannot create a temporary file in ", folder.string(), " (", std::strerror(written.error), ")");
         return false;
     }
-    const char* step = nullptr;
-    if (!WriteAll(fd, text)) {
-        step = "write";
-    } else if (::fsync(fd) != 0) {
-        step = "flush";
-    }
-    int error = errno;
-    if (::close(fd) != 0 && !step) {
-        step = "close";
-        error = errno;
-    }
-    if (!step && ::rename(name.data(), file_.c_str()) != 0) {
-        step = "rename";
-        error = errno;
-    }
-    if (step) {
-        ::unlink(name.data());
-        Log::Line("Stored settings not saved to ", file_.string(), ": ", step, " failed (", std::strerror(error), ")");
+    if (!written.written) {
+        Log::Line("Stored settings not saved to ", file_.string(), ": ", written.failedStep, " failed (", std::strerror(written.error), ")");
         return false;
     }
-    if (!SyncFolder(folder)) {
+    if (!written.folderFlushed) {
         // The new file is in place; only its durability across a power loss is in doubt.
-        Log::Line("Stored settings saved, but the folder ", folder.string(), " could not be flushed (",
-                  std::strerror(errno), ")");
+        Log::Line("Stored settings saved, but the folder ", folder.string(), " could not be flushed (", std::strerror(written.error), ")");
     }
     return true;
 }
