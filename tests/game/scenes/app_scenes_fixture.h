@@ -70,7 +70,8 @@ protected:
     // A finger tap where the element shows on screen, routed by the event system.
     void Tap(const std::string& name) {
         const engine::Vector2 centre = Part<engine::ui::RectTransform>(name).rect().center();
-        ASSERT_EQ(engine::ui::EventSystem::current().RaycastTopmost(centre), &Named(name)) << name << " is covered";
+        engine::GameObject* topmost = engine::ui::EventSystem::current().RaycastTopmost(centre);
+        ASSERT_EQ(topmost, &Named(name)) << name << " is covered by " << (topmost ? topmost->name() : std::string("nothing"));
         engine::Input::InjectTouch(3, engine::TouchPhase::Began, centre);
         Frames();
         engine::Input::InjectTouch(3, engine::TouchPhase::Ended, centre);
