@@ -73,9 +73,9 @@ TEST_F(CloudCommandTest, GuestUploadsAndASecondFolderOfTheSameAccountDownloads) 
     EXPECT_EQ(Run(first.Path(), "--cloud status").output, "ok signed-in guest " + userId + "\n");
     EXPECT_EQ(Run(first.Path(), "--cloud upload").output, "error no-saves\n");
 
-    // Two tracks built and saved by the headless game.
+    // Two tracks built and saved by the headless game (seeds whose games build one).
     ASSERT_EQ(Run(first.Path(), "--headless --save --seed 3").status, 0);
-    ASSERT_EQ(Run(first.Path(), "--headless --save --seed 4").status, 0);
+    ASSERT_EQ(Run(first.Path(), "--headless --save --seed 6").status, 0);
     const std::string saves = StoredSaves(first.Path());
     ASSERT_EQ(nlohmann::json::parse(saves).size(), 2u);
     const Outcome upload = Run(first.Path(), "--cloud upload");
