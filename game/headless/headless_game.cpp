@@ -25,6 +25,7 @@
 #include "game/headless/track_plan.h"
 #include "game/race/car_ai.h"
 #include "game/race/car_progress.h"
+#include "game/race/control_game_ui.h"
 #include "game/race/end_point.h"
 #include "game/race/start_point.h"
 #include "game/scenes/game_scene.h"
@@ -159,7 +160,16 @@ void Race(engine::Engine& engine, const Options& options, Result& result) {
     }
     TrackBuilder player(engine, result.error, kBuildFrame);
     result.playerId = start->playerId;
-    if (!player.Press("BtnStartRace")) return;
+    if (options.startAsRoom) {
+        ControlGameUI* race = ControlGameUI::Instance.Get();
+        if (!race) {
+            result.error = "the game scene has no race interface";
+            return;
+        }
+        race->ButtonStartRace();
+    } else if (!player.Press("BtnStartRace")) {
+        return;
+    }
     const float frame = options.raceFrame > 0.0f ? options.raceFrame : kRaceFrame;
     const int steps = static_cast<int>(std::ceil(options.raceSeconds / frame));
     const auto arrived = [start](int i) {

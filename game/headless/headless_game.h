@@ -30,6 +30,9 @@ struct Options {
     bool playerLike = false;
     // The race is given up after this much game time.
     float raceSeconds = 180.0f;
+    // Starts the race as a room does (the race start itself, not the START button), also on a
+    // track that does not join the gates.
+    bool startAsRoom = false;
     // Frame time of the race: 0.02 s is one physics step a frame; a window's 60 frames a
     // second step physics in some frames only.
     float raceFrame = 0.02f;

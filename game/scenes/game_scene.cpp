@@ -52,6 +52,7 @@
 #include "game/saves/adapter_object.h"
 #include "game/saves/save_scene.h"
 #include "game/scenes/results_record.h"
+#include "game/scenes/start_join.h"
 #include "game/shell/game_utils.h"
 #include "game/ui/icons.h"
 #include "game/ui/key_bindings.h"
@@ -655,6 +656,7 @@ Screen BuildScreen(bool online) {
         LayOutBuildScreen(canvasObject, buildControls, *cameraRig, true);
         return screen;
     }
+    start_join::Add(gridObject, startRace, buildControls);
     // Track saves: the save button, the capture camera, and opening a chosen save.
     save_scene::AddToGameScene(gridObject, canvasObject);
     // Race records: saved from the results panel.

@@ -147,10 +147,14 @@ TEST_F(AppStartTest, TheMenuShowsAndAClickOnStartOpensTheBuildScreenBehindTheFir
     EXPECT_EQ(GameObject::Find("PanelTutorial"), nullptr);
     EXPECT_EQ(engine::SettingsStore::Default().GetInt("hadTut", 0), 1);
 
-    // The build screen answers the mouse: START is on top and shows in its green.
+    // The build screen answers the mouse: START is on top, and waits for a track that joins
+    // the start to the finish with its hint showing.
     const auto build = Picture();
     ASSERT_NE(build, nullptr);
-    EXPECT_TRUE(Green(FaceOf(*build, "BtnStartRace"))) << FaceOf(*build, "BtnStartRace");
+    EXPECT_FALSE(Green(FaceOf(*build, "BtnStartRace"))) << FaceOf(*build, "BtnStartRace");
+    EXPECT_FALSE(GameObject::Find("BtnStartRace")->GetComponent<engine::ui::Button>()->IsInteractable());
+    ASSERT_NE(GameObject::Find("JoinHint"), nullptr);
+    EXPECT_TRUE(GameObject::Find("JoinHint")->activeInHierarchy());
     ASSERT_EQ(engine::ui::EventSystem::current().RaycastTopmost(
                   GameObject::Find("BtnStartRace")->GetComponent<engine::ui::RectTransform>()->rect().center()),
               GameObject::Find("BtnStartRace"));

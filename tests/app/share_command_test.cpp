@@ -16,7 +16,7 @@ namespace {
 
 using nlohmann::ordered_json;
 
-// A track with a turn and a climb on an 8 x 8 grid of two levels.
+// A track with turns on an 8 x 8 grid of two levels.
 ordered_json Winding() {
     track_document::Track track;
     track.width = 8;
@@ -24,8 +24,9 @@ ordered_json Winding() {
     track.playerId = 1;
     track.start = {{0, 2, 0}, 0};
     track.finish = {{7, 5, 0}, 1};
-    track.pieces = {{0, {1, 2, 0}, 1}, {2, {2, 2, 0}, 1}, {1, {4, 2, 0}, 1}, {0, {4, 3, 0}, 0}, {3, {4, 4, 0}, 0}, {0, {5, 4, 0}, 1},
-                    {3, {6, 4, 0}, 1}, {0, {6, 5, 0}, 0}};
+    // Joined connector on connector from gate to gate: left, right, left, right.
+    track.pieces = {{0, {1, 2, 0}, 1}, {2, {2, 2, 0}, 1}, {3, {4, 2, 0}, 1}, {0, {4, 3, 0}, 0}, {1, {4, 4, 0}, 0}, {0, {5, 4, 0}, 1},
+                    {3, {6, 4, 0}, 1}, {1, {6, 5, 0}, 0}};
     return track_document::Document(track, "save-01012026000000");
 }
 

@@ -79,9 +79,10 @@ TEST_F(JointRaceTest, BothCarsDriveEveryJointToTheFinish) {
 
 namespace {
 
-// A track that breaks off after one piece: both cars run off its end again and again, the
-// fail-safe takes them out after their third fall without getting further, and the player
-// still reads the results panel.
+// A track that breaks off after one piece, raced as a room starts its race (the offline START
+// waits for a joined track): both cars run off its end again and again, the fail-safe takes
+// them out after their third fall without getting further, and the player still reads the
+// results panel.
 TEST_F(JointRaceTest, ATrackThatBreaksOffEndsWithTheFailSafe) {
     Track track;
     track.width = 8;
@@ -89,7 +90,9 @@ TEST_F(JointRaceTest, ATrackThatBreaksOffEndsWithTheFailSafe) {
     track.start = {{0, 3, 0}, 0};
     track.finish = {{7, 5, 0}, 1};
     track.pieces = {{0, {1, 3, 0}, 1}};
-    const headless_game::Result result = headless_game::PlaySave(track_document::Document(track, "broken"), headless_game::Options{});
+    headless_game::Options options;
+    options.startAsRoom = true;
+    const headless_game::Result result = headless_game::PlaySave(track_document::Document(track, "broken"), options);
     ASSERT_TRUE(result.built) << result.error;
     EXPECT_FALSE(result.finished[0] || result.finished[1]);
     EXPECT_TRUE(result.out[0] && result.out[1]);

@@ -14,6 +14,7 @@
 #include "engine/ui/toggle.h"
 #include "game/assets/catalogue.h"
 #include "game/build/curve_bezier.h"
+#include "game/build/track_join.h"
 #include "game/build/driving_arrows.h"
 #include "game/build/gates.h"
 #include "game/build/remove_track.h"
@@ -144,6 +145,13 @@ TEST_F(GameSceneTest, DesktopKeysPressTheButtonsOnScreen) {
     }
 
     ControlGameUI& game = *ControlGameUI::Instance.Get();
+    // Space presses START as a tap does: not while the track does not join the gates.
+    key(KeyCode::Space);
+    EXPECT_FALSE(game.isStart);
+    // With the join check out of the way, START takes the key.
+    engine::Destroy(GameObject::Find("Grid")->GetComponent<TrackJoin>());
+    player.Frame();
+    GameObject::Find("BtnStartRace")->GetComponent<engine::ui::Button>()->interactable = true;
     key(KeyCode::Escape);
     EXPECT_TRUE(game.isPause);
     key(KeyCode::Space);
