@@ -88,12 +88,36 @@ bool OpenGameScene(TrackBuilder& player, const Options& options, const nlohmann:
 
 }  // namespace
 
+namespace {
+// One new game: the track laid from its offers, then the race.
+Result PlayOne(const Options& options);
+// The seeds of the new games a player starts after one whose track could not be joined.
+constexpr std::uint32_t kNewGameSeedStep = 7919u;
+}  // namespace
+
 Result Play(const Options& options) {
-    Result result;
     if (std::string bad = CheckSize(options.width, options.height); !bad.empty()) {
+        Result result;
         result.error = bad;
         return result;
     }
+    // A player whose track the offers could not join starts a new game: new gates, new
+    // offers.
+    Result result;
+    for (int game = 0; game < std::max(options.newGames, 1); ++game) {
+        Options next = options;
+        next.seed = options.seed + static_cast<std::uint32_t>(game) * kNewGameSeedStep;
+        result = PlayOne(next);
+        result.newGames = game + 1;
+        if (result.built) break;
+    }
+    return result;
+}
+
+namespace {
+
+Result PlayOne(const Options& options) {
+    Result result;
     auto engine = std::make_unique<engine::Engine>();
     TrackBuilder player(*engine, result.error, kBuildFrame);
     if (!OpenGameScene(player, options, nullptr, result)) return result;
@@ -119,6 +143,8 @@ Result Play(const Options& options) {
     Race(*engine, options, result);
     return result;
 }
+
+}  // namespace
 
 Result PlaySave(const nlohmann::ordered_json& document, const Options& options) {
     Result result;

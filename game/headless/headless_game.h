@@ -30,6 +30,9 @@ struct Options {
     bool playerLike = false;
     // The race is given up after this much game time.
     float raceSeconds = 180.0f;
+    // New games started at most when the supply's offers do not join the track (each after
+    // the first with another seed).
+    int newGames = 40;
     // Starts the race as a room does (the race start itself, not the START button), also on a
     // track that does not join the gates.
     bool startAsRoom = false;
@@ -55,6 +58,8 @@ struct Result {
     int playerId = 0;
     // Times a car was put back on its start slot, per car.
     std::array<int, 2> respawns{};
+    // New games opened until a track was joined.
+    int newGames = 0;
     // The fail-safe took the car out of the race, per car.
     std::array<bool, 2> out{};
     // Game seconds from the race start until both cars arrived (or the race was given up).

@@ -75,9 +75,6 @@ struct Outcome {
     std::string line;
 };
 
-// New games a player opens at most for one track.
-constexpr int kNewGames = 40;
-
 std::string Name(const Game& game, int index) {
     char text[96];
     if (game.document) {
@@ -112,14 +109,8 @@ Outcome PlayOne(const Game& game, int index, const std::string& failures, bool v
         options.afterBuild = nullptr;
         result = headless_game::PlaySave(document, options);
     } else {
-        // A player whose track could not be joined from the offers starts a new game: the
-        // next new games until one is built (each a new draw of gates and offers).
-        for (int attempt = 0; attempt < kNewGames; ++attempt) {
-            options.seed = game.seed + static_cast<std::uint32_t>(attempt) * 7919u;
-            result = headless_game::Play(options);
-            ++attempts;
-            if (result.built) break;
-        }
+        result = headless_game::Play(options);
+        attempts = result.newGames;
     }
     Outcome out;
     out.index = index;
