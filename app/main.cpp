@@ -13,6 +13,7 @@
 #include "app/cloud_command.h"
 #include "app/record_commands.h"
 #include "app/online_command.h"
+#include "app/results_report.h"
 #include "app/screenshots.h"
 #include "app/share_command.h"
 #include "app/track_command.h"
@@ -90,16 +91,7 @@ int PlayHeadlessGame(headless_game::Options options, bool save) {
     if (save) options.afterBuild = [&saveId](engine::Engine& engine) { saveId = save_command::SaveCurrentTrack(engine); };
     const headless_game::Result result = headless_game::Play(options);
     if (save) std::cout << save_command::ReportLine(saveId) << "\n";
-    if (!result.error.empty()) {
-        std::cerr << "gridracer: " << result.error << "\n";
-        return 1;
-    }
-    if (result.results.empty()) {
-        std::cerr << "gridracer: the player's car did not reach the finish within " << options.raceSeconds << " s\n";
-        return 1;
-    }
-    for (const std::string& line : result.results) std::cout << line << "\n";
-    return 0;
+    return results_report::Print(result, options.raceSeconds);
 }
 
 int BadArguments(const std::string& why) {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/results_report.h"
 #include "engine/services/log.h"
 #include "game/headless/headless_game.h"
 #include "game/saves/save_collection.h"
@@ -74,16 +75,7 @@ int RaceDocument(const ordered_json& document) {
     headless_game::Options options;
     const headless_game::Result result = headless_game::PlaySave(document, options);
     if (!result.built) return Refuse(result.error);
-    if (!result.error.empty()) {
-        std::cerr << "gridracer: " << result.error << "\n";
-        return 1;
-    }
-    if (result.results.empty()) {
-        std::cerr << "gridracer: the player's car did not reach the finish within " << options.raceSeconds << " s\n";
-        return 1;
-    }
-    for (const std::string& line : result.results) std::cout << line << "\n";
-    return 0;
+    return results_report::Print(result, options.raceSeconds);
 }
 
 }  // namespace track_command

@@ -18,6 +18,7 @@
 #include <stdlib.h>
 
 #include "codec/nrbf/record_classes.h"
+#include "tests/support/temp_dir.h"
 
 namespace nrbf_interop {
 
@@ -25,24 +26,6 @@ namespace nrbf = codec::nrbf;
 namespace fs = std::filesystem;
 
 inline const fs::path kInteropExe = fs::path(NRBF_INTEROP_DIR) / "Interop.exe";
-
-// A fresh folder per test, so that tests can run side by side.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "nrbf-interop-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 inline std::vector<std::uint8_t> ReadBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -46,7 +46,7 @@ protected:
                          << kInteropExe << " is compiled.";
         }
     }
-    TempDir dir_;
+    TempDir dir_{"nrbf-interop"};
 };
 
 struct PlatformFixture {

@@ -16,30 +16,13 @@
 #include <vector>
 
 #include "codec/number_text/number_text.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path kProgram = fs::path(FLOAT_TEXT_DIR) / "FloatText.exe";
-
-// A fresh folder, removed at the end.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "float-text-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // The values of the sweep: a third random bit patterns (every range, denormals, NaNs and
 // infinities among them), a third values as the game makes them (positions, speeds and times
@@ -74,7 +57,7 @@ TEST(PlatformSweepTest, TextsMatchThePlatformsRuntime) {
     SCOPED_TRACE("sweep seed " + std::to_string(seed));
     const std::vector<float> values = SweepValues(seed, 300'000);
 
-    TempDir dir;
+    TempDir dir("float-text");
     const fs::path in = dir.path() / "bits.txt";
     const fs::path out = dir.path() / "texts.txt";
     {

@@ -44,7 +44,7 @@ protected:
     }
 
     TempDataFolder folder_{"record-interop"};
-    TempDir scratch_;
+    TempDir scratch_{"record-interop"};
 };
 
 TEST_F(RecordInterop, ThePlatformReadsTheStoresFilesWithEveryValueEqual) {
