@@ -46,7 +46,8 @@ constexpr float kRaceFrame = 0.02f;
 
 void CollectTexts(const engine::Transform& node, std::vector<std::string>& out) {
     const GameObject& object = node.gameObject();
-    if (!object.activeSelf() || object.GetComponent<engine::ui::Button>()) return;
+    // Captions name what the lines show; they are no results of their own.
+    if (!object.activeSelf() || object.GetComponent<engine::ui::Button>() || object.tag() == "Caption") return;
     if (const auto* text = object.GetComponent<engine::ui::Text>(); text && !text->text.empty()) out.push_back(text->text);
     for (std::size_t i = 0; i < node.childCount(); ++i) CollectTexts(*node.GetChild(i), out);
 }

@@ -46,10 +46,12 @@
 #include "game/race/control_game_ui.h"
 #include "game/race/player_car_status.h"
 #include "game/race/race_templates.h"
+#include "game/race/speed_plot.h"
 #include "game/race/stack_increase_speed.h"
 #include "game/shell/load_other_scene.h"
 #include "game/shell/panel_tutorial.h"
 #include "game/saves/adapter_object.h"
+#include "game/saves/retry_track.h"
 #include "game/saves/save_scene.h"
 #include "game/scenes/results_record.h"
 #include "game/scenes/start_join.h"
@@ -101,7 +103,7 @@ const engine::Prefab& TutorialPrefab() {
             {"Tap a piece below to take it, move it with the arrows, turn it and press OK.",
              "Keys: arrows or WASD move, Q / E turn, PageUp / PageDown or R / F change level, Enter applies, Esc cancels."},
             {"Join the start gate to the finish gate with road. Stacks on the way speed the cars up.",
-             "Drag on the grid to turn the view; the slider on the right zooms."},
+             "Drag on the grid to turn the view; the slider at the top zooms."},
             {"Press START and watch your car race the other one to the finish.", "Keys: Space starts the race, Esc pauses."}};
         int index = 0;
         for (const auto& page : pages) {
@@ -217,20 +219,49 @@ GameObject& RaceInterface(GameObject& canvas, GameObject& cameraRig, ControlGame
     // Results: place, then the captioned figures, the stacks and the gap, and the way out.
     {
         GameObject& card = Child(results, "Card");
-        Lay(card, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 1200.0f}});
+        Lay(card, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 1400.0f}});
         card.AddComponent<ui::Image>().color = kCard;
-        auto row = [](float index) { return Place{{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -60.0f - 120.0f * index}, {820.0f, 110.0f}}; };
-        status.text1st = &PlacedCaption(card, "Text1st", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -40.0f}, {820.0f, 180.0f}}, "", 120);
-        status.textMaxSpeed = &PlacedCaption(card, "TextMaxSpeed", row(1.6f), "Top speed", 52);
-        status.textAverageSpeed = &PlacedCaption(card, "TextAverageSpeed", row(2.6f), "Average speed", 52);
-        status.textDistance = &PlacedCaption(card, "TextDistance", row(3.6f), "Distance", 52);
-        status.textTotalTime = &PlacedCaption(card, "TextTotalTime", row(4.6f), "Total time", 52);
-        status.textStackGet = &PlacedCaption(card, "TextStackGet", row(5.6f), "", 52);
-        status.textDistanceTwoPlayer = &PlacedCaption(card, "TextDistanceTwoPlayer", row(6.6f), "", 52);
+        auto row = [](float top, float height) { return Place{{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, top}, {820.0f, height}}; };
+        status.text1st = &PlacedCaption(card, "Text1st", row(-40.0f, 180.0f), "", 120);
+        status.textMaxSpeed = &PlacedCaption(card, "TextMaxSpeed", row(-240.0f, 90.0f), "Top speed", 52);
+        status.textAverageSpeed = &PlacedCaption(card, "TextAverageSpeed", row(-330.0f, 90.0f), "Average speed", 52);
+        status.textDistance = &PlacedCaption(card, "TextDistance", row(-420.0f, 90.0f), "Distance", 52);
+        status.textTotalTime = &PlacedCaption(card, "TextTotalTime", row(-510.0f, 90.0f), "Total time", 52);
+        status.textStackGet = &PlacedCaption(card, "TextStackGet", row(-600.0f, 90.0f), "", 52);
+        status.textDistanceTwoPlayer = &PlacedCaption(card, "TextDistanceTwoPlayer", row(-690.0f, 90.0f), "", 52);
+        // Captions of their own beside the two lines that are bare figures.
+        auto& stacks = PlacedCaption(card, "CaptionStacks", {{0.0f, 1.0f}, {0.0f, 1.0f}, {60.0f, -600.0f}, {250.0f, 90.0f}}, "Stacks", 38);
+        stacks.alignment = ui::TextAnchor::MiddleLeft;
+        stacks.color = Color(0.75f, 0.82f, 0.92f, 1.0f);
+        auto& gap = PlacedCaption(card, "CaptionGap", row(-770.0f, 50.0f), "gap to the other car", 34);
+        gap.color = Color(0.75f, 0.82f, 0.92f, 1.0f);
+        // Tagged as captions: the command line's results print the figures only.
+        stacks.gameObject().SetTag("Caption");
+        gap.gameObject().SetTag("Caption");
+        // Both cars' speed over the race, drawn when the panel opens.
+        GameObject& plot = Child(card, "SpeedPlot");
+        Lay(plot, {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -840.0f}, {800.0f, 330.0f}});
+        auto& plotImage = plot.AddComponent<ui::Image>();
+        plotImage.raycastTarget = false;
+        uiObject.AddComponent<SpeedPlot>().plot = &plotImage;
+        auto& you = PlacedCaption(plot, "LegendYou", {{0.0f, 1.0f}, {0.0f, 1.0f}, {12.0f, -6.0f}, {200.0f, 44.0f}}, "you", 30);
+        you.alignment = ui::TextAnchor::MiddleLeft;
+        you.color = Color(1.0f, 0.84f, 0.2f, 1.0f);
+        auto& other = PlacedCaption(plot, "LegendOther", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-12.0f, -6.0f}, {260.0f, 44.0f}}, "other car", 30);
+        other.alignment = ui::TextAnchor::MiddleRight;
+        other.color = Color(0.5f, 0.7f, 1.0f, 1.0f);
+        you.gameObject().SetTag("Caption");
+        other.gameObject().SetTag("Caption");
         auto& leave = card.AddComponent<LoadOtherScene>();
         leave.sceneIndex = GameUtils::MenuIndex;
-        FlatButton(card, "BtnResultsMenu", {{0.5f, 0.0f}, {0.5f, 0.0f}, {-200.0f, 60.0f}, {360.0f, 130.0f}}, kApplyGreen, "MENU", 36,
+        // On the interface itself, which is there from the start: it takes the track as the
+        // race starts, while the card is still hidden.
+        auto& retry = uiObject.AddComponent<RetryTrack>();
+        uiObject.AddComponent<LoadOtherScene>().sceneIndex = GameUtils::GameIndex;
+        FlatButton(card, "BtnResultsMenu", {{0.5f, 0.0f}, {0.5f, 0.0f}, {-300.0f, 50.0f}, {240.0f, 130.0f}}, kApplyGreen, "MENU", 36,
                Call(&leave, &LoadOtherScene::OnLoadOtherScene));
+        FlatButton(card, "BtnRetry", {{0.5f, 0.0f}, {0.5f, 0.0f}, {-40.0f, 50.0f}, {240.0f, 130.0f}}, kButtonBlue, "RETRY", 36,
+                   Call(&retry, &RetryTrack::OnButtonRetry));
     }
     results.SetActive(false);
 
@@ -272,6 +303,8 @@ GameObject& RaceInterface(GameObject& canvas, GameObject& cameraRig, ControlGame
     // The race start gathers the placed objects for a later record of the race,
     control.collectPlacedObjects = [] {
         if (AdapterObject* adapter = AdapterObject::Instance.Get()) adapter->GetListObject();
+        // The track as it starts, for Retry.
+        if (RetryTrack* retry = RetryTrack::Instance.Get()) retry->TakeTrack();
     };
     // and hands the player's car to the chase camera.
     engine::Ref<CameraFollow> follow(cameraRig.GetComponent<CameraFollow>());
@@ -332,6 +365,8 @@ void LayOutBuildScreen(GameObject& canvas, GameObject& buildControls, GameObject
     place("ToggleRemove", Spot::At(bottomRight, bottomRight, {-30.0f, 35.0f}, {180.0f, 180.0f}),
           Spot::At(bottom, bottomLeft, {330.0f, 35.0f}, {180.0f, 180.0f}));
     both("BtnStartRace", Spot::At(bottom, bottom, {0.0f, 260.0f}, {440.0f, 150.0f}));
+    // The results card's ways on, side by side: the menu, the same track again, the record.
+    both("BtnSaveRecord", Spot::At(bottom, bottom, {260.0f, 50.0f}, {320.0f, 130.0f}));
 
     // While placing: the direction pad with the stick in its middle (portrait) or above it
     // (landscape) on the left, the turn, level, cancel and apply buttons on the right.
@@ -653,6 +688,7 @@ Screen BuildScreen(bool online) {
         GameObject* raceDisplay = raceControl->Panel(1);
         if (engine::Transform* pause = raceDisplay ? raceDisplay->transform().Find("BtnPauseRace") : nullptr) pause->gameObject().SetActive(false);
         AddIcons(canvasObject);
+        if (engine::Transform* retry = canvasObject.transform().Find("BtnRetry")) retry->gameObject().SetActive(false);
         LayOutBuildScreen(canvasObject, buildControls, *cameraRig, true);
         return screen;
     }

@@ -24,6 +24,8 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/build/grid_build.h"
+#include "game/build/inventory_game.h"
+#include "game/race/control_game_ui.h"
 #include "game/race/change_color.h"
 #include "game/scenes/scene_list.h"
 #include "game/shell/game_manager.h"
@@ -203,6 +205,38 @@ TEST_F(MenuSceneTest, RestartInThePauseMenuOpensTheGameAfresh) {
     EXPECT_NE(GridBuild::Instance.Get(), nullptr);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
     EXPECT_NE(GameObject::Find("BtnPauseBuild"), nullptr);
+}
+
+// Retry opens the same track again, as it stood when the race started, and stores nothing.
+TEST_F(MenuSceneTest, RetryOnTheResultsOpensTheSameTrackAndStoresNothing) {
+    engine::SettingsStore::Default().SetInt("hadTut", 1);
+    // The menu's app state carries the track over.
+    Open(GameUtils::MenuIndex);
+    Open(GameUtils::GameIndex);
+    Tap("ItemSlot0");
+    Tap("BtnApply");
+    Frames(2);
+    const std::size_t placed = GridBuild::Instance->PlacedObjects()->childCount();
+    const std::string offer = std::to_string(InventoryGame::Instance->randomItemsIndex[0]);
+    Tap("BtnStartRace");
+    Frames(3);
+    ControlGameUI::Instance->OpenCompletePanel();
+    Frames();
+    engine::Ref<GridBuild> first(GridBuild::Instance.Get());
+    Tap("BtnRetry");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (first && std::chrono::steady_clock::now() < deadline) {
+        Frames();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Frames(2);
+    ASSERT_FALSE(first);
+    ASSERT_NE(GridBuild::Instance.Get(), nullptr);
+    EXPECT_EQ(GridBuild::Instance->PlacedObjects()->childCount(), placed);
+    EXPECT_EQ(std::to_string(InventoryGame::Instance->randomItemsIndex[0]), offer);
+    EXPECT_FALSE(engine::SettingsStore::Default().HasKey("saveTrack"));
+    // The build screen is back, with no race running.
+    EXPECT_NE(GameObject::Find("BtnStartRace"), nullptr);
 }
 
 TEST_F(MenuSceneTest, TheColourRowShowsTheStoredColour) {
