@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,18 +30,36 @@ std::vector<std::uint8_t> Bytes(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Starts the writer in its own process, lets it run for `micros`, and kills it.
-void RunAndKill(int micros) {
+// Starts the writer in its own process and kills it `micros` after its start or, with
+// afterARecord, after it has told (a byte on its output) that a whole record is saved, so the
+// kill lands among later records however slowly this machine writes.
+void RunAndKill(int micros, bool afterARecord) {
+    int told[2];
+    ASSERT_EQ(::pipe(told), 0);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+        ::dup2(told[1], STDOUT_FILENO);
+        ::close(told[0]);
+        ::close(told[1]);
         ::execl(RECORD_WRITER, RECORD_WRITER, static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    ::usleep(static_cast<useconds_t>(micros));
+    ::close(told[1]);
+    bool saved = false;
+    if (afterARecord) {
+        // The minute is only a safety net for a writer that hangs.
+        pollfd wait{told[0], POLLIN, 0};
+        char byte = 0;
+        saved = ::poll(&wait, 1, 60000) == 1 && ::read(told[0], &byte, 1) == 1;
+    }
+    if (!afterARecord || saved) ::usleep(static_cast<useconds_t>(micros));
     ::kill(pid, SIGKILL);
     int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const pid_t waited = ::waitpid(pid, &status, 0);
+    ::close(told[0]);
+    ASSERT_EQ(waited, pid);
+    ASSERT_TRUE(!afterARecord || saved) << "the writer saved no record within a minute";
     // Killed, or (for a very late kill) still writing: never an exit of its own.
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with status " << status;
 }
@@ -52,7 +71,9 @@ TEST(RecordKill, AWriterKilledAtRandomLeavesOnlyWholeFilesAndAnIndexOfWholeRecor
     std::size_t named = 0;
     for (int run = 0; run < 40; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        RunAndKill(when(random));
+        // Every other run is killed only once a record stands, so that kills land both in the
+        // first record and among later ones with their deletes.
+        RunAndKill(when(random), run % 2 == 1);
 
         if (fs::exists(record_files::IndexPath())) {
             const auto index = nrbf::ReadGameAdapterData(Bytes(record_files::IndexPath()));
@@ -80,7 +101,7 @@ TEST(RecordKill, AWriterKilledAtRandomLeavesOnlyWholeFilesAndAnIndexOfWholeRecor
         }
         record_files::RemoveLeftovers();
     }
-    // The runs did get records written, not only killed at their start.
+    // The index the runs left names records.
     EXPECT_GT(named, 0u);
 }
 

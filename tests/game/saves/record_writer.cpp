@@ -1,6 +1,7 @@
 // A record writer for the kill test: saves records with 600-point lanes, one after another,
 // and deletes the oldest now and then, until it is killed. It carries on from the index it
-// finds, so each run adds to what the runs before it left.
+// finds, so each run adds to what the runs before it left. Writes one byte to its output after
+// each whole record.
 
 #include <cstdlib>
 #include <string>
@@ -33,6 +34,8 @@ int main() {
         const std::string id = "rec" + run + "_" + std::to_string(n);
         ids.push_back(id);
         if (!SaveSystem::WriteRecord(id, info, objects, ids)) return 1;
+        // Tells the kill test that a whole record is saved.
+        if (::write(STDOUT_FILENO, "r", 1) != 1) return 1;
         if (n % 3 == 2 && ids.size() > 4) {
             const std::string oldest = ids.front();
             ids.erase(ids.begin());
