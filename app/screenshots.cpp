@@ -35,6 +35,7 @@
 #include "engine/ui_draw/control_look.h"
 #include "engine/ui_draw/ui_renderer.h"
 #include "app/game_shots.h"
+#include "app/online_shots.h"
 #include "app/record_shots.h"
 #include "game/scenes/scene_list.h"
 #include "game/shell/game_utils.h"
@@ -281,6 +282,17 @@ int WriteAll(const std::string& folder) {
         const std::vector<std::string> paths = record_shots::Write(folder, error);
         if (paths.empty()) {
             std::cerr << "gridracer: race records: " << error << "\n";
+            return 1;
+        }
+        for (const std::string& path : paths) std::cout << path << "\n";
+    }
+
+    // The online room: the menu's room panel with a code, the online scene on both turns.
+    {
+        std::string error;
+        const std::vector<std::string> paths = online_shots::Write(folder, error);
+        if (paths.empty()) {
+            std::cerr << "gridracer: online room: " << error << "\n";
             return 1;
         }
         for (const std::string& path : paths) std::cout << path << "\n";

@@ -71,6 +71,7 @@ void PanelChat::OnPullText(const std::string& from, const std::string& descripti
         auto& rect = sender.AddComponent<engine::ui::RectTransform>();
         rect.anchorMin = engine::Vector2(0.0f, 0.0f);
         rect.anchorMax = engine::Vector2(0.3f, 1.0f);
+        rect.sizeDelta = engine::Vector2(0.0f, 0.0f);
         auto& label = sender.AddComponent<engine::ui::Text>();
         label.text = from + ":";
         label.richText = false;
@@ -85,6 +86,7 @@ void PanelChat::OnPullText(const std::string& from, const std::string& descripti
         auto& rect = body.AddComponent<engine::ui::RectTransform>();
         rect.anchorMin = engine::Vector2(0.3f, 0.0f);
         rect.anchorMax = engine::Vector2(1.0f, 1.0f);
+        rect.sizeDelta = engine::Vector2(0.0f, 0.0f);
         auto& label = body.AddComponent<engine::ui::Text>();
         label.text = description;
         label.richText = false;
