@@ -86,7 +86,15 @@ TEST(OnlineCommand, TwoPlayersBuildOneTrackInTurnsAndRaceIt) {
     const std::regex piece("piece [A-Za-z]+ [0-5] [0-5] 0 (0|90|180|270)");
     for (const std::string& line : pieces) EXPECT_TRUE(std::regex_match(line, piece)) << line;
     // The pieces come before the results; one car won on both screens.
-    EXPECT_EQ(created.back().rfind("Distance", 0), 0u);
+    for (const std::vector<std::string>* lines : {&created, &joined}) {
+        std::size_t lastPiece = 0, place = lines->size();
+        for (std::size_t i = 0; i < lines->size(); ++i) {
+            if ((*lines)[i].rfind("piece ", 0) == 0) lastPiece = i;
+            if (place == lines->size() && ((*lines)[i] == "1st" || (*lines)[i] == "2nd")) place = i;
+        }
+        EXPECT_LT(lastPiece, place);
+        EXPECT_LT(place, lines->size());
+    }
     EXPECT_EQ(Has(created, "1st"), Has(joined, "2nd"));
     EXPECT_EQ(Has(created, "2nd"), Has(joined, "1st"));
     EXPECT_NE(Has(created, "1st"), Has(created, "2nd"));
