@@ -129,8 +129,10 @@ TEST_P(LayoutTest, TheGameSceneInEveryStep) {
     Press("BtnResume");
     Press("BtnCancel");
     Frames(2);
-    Press("BtnStartRace");
+    // The race display, as START opens it once a track joins the gates.
+    ControlGameUI::Instance->ButtonStartRace();
     Frames(2);
+    ASSERT_NE(GameObject::Find("BtnPauseRace"), nullptr);
     ExpectApart("race", true);
     ControlGameUI::Instance->OpenCompletePanel();
     Frames();

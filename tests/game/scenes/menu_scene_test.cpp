@@ -218,7 +218,8 @@ TEST_F(MenuSceneTest, RetryOnTheResultsOpensTheSameTrackAndStoresNothing) {
     Frames(2);
     const std::size_t placed = GridBuild::Instance->PlacedObjects()->childCount();
     const std::string offer = std::to_string(InventoryGame::Instance->randomItemsIndex[0]);
-    Tap("BtnStartRace");
+    // The race starts as START starts it (START itself waits for a track joining the gates).
+    ControlGameUI::Instance->ButtonStartRace();
     Frames(3);
     ControlGameUI::Instance->OpenCompletePanel();
     Frames();
