@@ -83,7 +83,7 @@ std::vector<std::string> Write(const std::filesystem::path& folder, std::string&
     }
 
     std::vector<std::string> written;
-    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{1280, 720}}) {
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{1280, 720}, std::pair{1920, 1080}}) {
         const std::vector<Act> menu = {[](engine::Engine& e) {
                                            Press("BtnOpenRecords");
                                            e.StepFrames(3, kFrame);

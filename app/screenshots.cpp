@@ -175,18 +175,19 @@ void BuildLookSign(Camera& camera) {
     Write(Filling(plate, "Label"), "<b>FINISH</b>", 30, Color::white(), ui::TextAnchor::MiddleCenter);
 }
 
-// Renders the real menu scene at one screen size into a PNG file, with the car colour panel
-// open when asked; false when it cannot be written.
-bool WriteMenuShot(const std::string& path, int width, int height, bool colourPanel, bool cloudPanel = false) {
+// Renders the real menu scene (or another scene) at one screen size into a PNG file, with the
+// car colour panel open when asked; false when it cannot be written.
+bool WriteMenuShot(const std::string& path, int width, int height, bool colourPanel, bool cloudPanel = false,
+                   int scene = GameUtils::MenuIndex) {
     engine::Engine engine({.headless = false, .screenWidth = width, .screenHeight = height});
     engine.Module<engine::Renderer>();
     auto& interface = engine.Module<ui_draw::UiRenderer>();
     scene_list::RegisterAll();
-    engine::SceneManager::LoadScene(GameUtils::MenuIndex);
+    engine::SceneManager::LoadScene(scene);
     engine.Step(0.02f);
     engine::Camera* camera = engine::Camera::main();
     if (!camera) {
-        std::cerr << "gridracer: the menu has no main camera\n";
+        std::cerr << "gridracer: scene " << scene << " has no main camera\n";
         return false;
     }
     auto target = std::make_shared<engine::RenderTexture>(width, height);
@@ -258,6 +259,16 @@ int WriteAll(const std::string& folder) {
     for (const auto& [file, width, height] : {std::tuple{"menu_cloud_540x960.png", 540, 960}, std::tuple{"menu_cloud_1280x720.png", 1280, 720}}) {
         const std::string path = (std::filesystem::path(folder) / file).string();
         if (!WriteMenuShot(path, width, height, false, true)) {
+            std::cerr << "gridracer: cannot write " << path << "\n";
+            return 1;
+        }
+        std::cout << path << "\n";
+    }
+
+    // The online game scene as a room shows it before the game server answers.
+    for (const auto& [width, height] : kShotSizes) {
+        const std::string path = (std::filesystem::path(folder) / ("online_" + std::to_string(width) + "x" + std::to_string(height) + ".png")).string();
+        if (!WriteMenuShot(path, width, height, false, false, GameUtils::GameOnlineIndex)) {
             std::cerr << "gridracer: cannot write " << path << "\n";
             return 1;
         }
