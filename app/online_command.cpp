@@ -284,9 +284,7 @@ private:
             results = nullptr;
         }
         if (!results) return Failed("the player's car did not reach the finish in time");
-        std::vector<std::string> lines;
-        CollectTexts(results->transform(), lines);
-        for (const std::string& line : lines) std::cout << line << "\n";
+        for (const std::string& line : headless_game::PanelTexts(results->transform())) std::cout << line << "\n";
         std::cout.flush();
         if (OnlineControl* control = OnlineControl::instance.Get()) control->OnLeftRoom();
         builder_.Frame(2);
@@ -303,13 +301,6 @@ private:
             std::cout << "piece " << object.name() << " " << cell.column << " " << cell.row << " " << cell.level << " " << yaw << "\n";
         }
         std::cout.flush();
-    }
-
-    static void CollectTexts(const engine::Transform& node, std::vector<std::string>& out) {
-        const GameObject& object = node.gameObject();
-        if (!object.activeSelf() || object.GetComponent<engine::ui::Button>()) return;
-        if (const auto* text = object.GetComponent<engine::ui::Text>(); text && !text->text.empty()) out.push_back(text->text);
-        for (std::size_t i = 0; i < node.childCount(); ++i) CollectTexts(*node.GetChild(i), out);
     }
 
     std::unique_ptr<engine::Engine> engine_;
