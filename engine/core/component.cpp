@@ -29,6 +29,16 @@ void Component::SetEnabled(bool value) {
     }
 }
 
+void Component::FixedUpdate() { NoteUnused(kNoFixedUpdate); }
+void Component::Update() { NoteUnused(kNoUpdate); }
+void Component::LateUpdate() { NoteUnused(kNoLateUpdate); }
+
+void Component::NoteUnused(Unused step) {
+    if (unusedSteps_ & step) return;
+    unusedSteps_ = static_cast<std::uint8_t>(unusedSteps_ | step);
+    Engine::NoteHierarchyChanged();
+}
+
 CoroutineHandle Component::StartCoroutine(Coroutine routine) {
     return Engine::Current().coroutines().Start(std::move(routine), this);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/coroutine.h"
@@ -48,9 +49,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The engine's own versions only note that a component does not use the step, so that the
+    // frame loop leaves it out from then on.
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnCollisionEnter(const Collision&) {}
@@ -72,6 +75,10 @@ private:
     bool started_ = false;
     bool enableNotified_ = false;
     bool destroyPending_ = false;
+    // Steps this component's class leaves to the engine (see FixedUpdate, Update, LateUpdate).
+    enum Unused : std::uint8_t { kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4 };
+    std::uint8_t unusedSteps_ = 0;
+    void NoteUnused(Unused step);
 };
 
 }  // namespace engine

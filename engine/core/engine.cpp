@@ -37,12 +37,13 @@ Engine& Engine::Current() {
 
 Engine* Engine::TryCurrent() { return current_; }
 
-template <typename Fn>
-void Engine::ForEachActiveComponent(Fn&& fn) {
-    std::vector<Component*> snapshot;
-    auto collect = [&snapshot](auto& self, GameObject& object) -> void {
+std::shared_ptr<Engine::LiveComponents> Engine::Live() {
+    if (live_ && !liveDirty_) return live_;
+    liveDirty_ = false;
+    auto lists = std::make_shared<LiveComponents>();
+    auto collect = [&lists](auto& self, GameObject& object) -> void {
         if (!object.activeSelf() || object.IsDestroyPending()) return;
-        for (const auto& component : object.components()) snapshot.push_back(component.get());
+        for (const auto& component : object.components()) lists->all.push_back(component.get());
         for (std::size_t i = 0; i < object.transform().childCount(); ++i) {
             self(self, object.transform().GetChild(i)->gameObject());
         }
@@ -50,12 +51,31 @@ void Engine::ForEachActiveComponent(Fn&& fn) {
     for (Scene* scene : {scenes_.active_.get(), scenes_.persistent_.get()}) {
         for (const auto& root : scene->roots_) collect(collect, *root);
     }
-    for (Component* component : snapshot) {
+    for (Component* component : lists->all) {
+        const std::uint8_t unused = component->unusedSteps_;
+        if (!(unused & Component::kNoFixedUpdate)) lists->fixedUpdate.push_back(component);
+        if (!(unused & Component::kNoUpdate)) lists->update.push_back(component);
+        if (!(unused & Component::kNoLateUpdate)) lists->lateUpdate.push_back(component);
+        if (!component->started_) lists->pendingStart.push_back(component);
+    }
+    live_ = std::move(lists);
+    return live_;
+}
+
+template <typename Fn>
+void Engine::ForEachActiveComponent(const std::vector<Component*>& list, Fn&& fn) {
+    for (Component* component : list) {
         // Earlier steps of this pass may have switched things off or destroyed them.
         if (component->destroyPending_ || !component->awoken_ || !component->isActiveAndEnabled()) continue;
         if (component->owner_->IsDestroyPending()) continue;
         fn(*component);
     }
+}
+
+template <typename Fn>
+void Engine::ForEachActiveComponent(Fn&& fn) {
+    const auto lists = Live();
+    ForEachActiveComponent(lists->all, fn);
 }
 
 template <typename Fn>
@@ -84,13 +104,19 @@ void Engine::Step(float frameSeconds) {
     RunFixedSteps();
     RunStarts();
 
-    ForEachActiveComponent([](Component& c) {
-        if (c.started_) c.Update();
-    });
+    {
+        const auto lists = Live();
+        ForEachActiveComponent(lists->update, [](Component& c) {
+            if (c.started_) c.Update();
+        });
+    }
     coroutines_.ResumeFrameWaits();
-    ForEachActiveComponent([](Component& c) {
-        if (c.started_) c.LateUpdate();
-    });
+    {
+        const auto lists = Live();
+        ForEachActiveComponent(lists->lateUpdate, [](Component& c) {
+            if (c.started_) c.LateUpdate();
+        });
+    }
     coroutines_.ResumeEndOfFrameWaits();
     ForEachModule([](EngineModule& m) { m.Render(); });
     FlushDestruction();
@@ -108,11 +134,15 @@ void Engine::RunFor(float seconds, float frameSeconds) {
 }
 
 void Engine::RunStarts() {
-    ForEachActiveComponent([](Component& c) {
+    const auto lists = Live();
+    if (lists->pendingStart.empty()) return;
+    ForEachActiveComponent(lists->pendingStart, [](Component& c) {
         if (c.started_) return;
         c.started_ = true;
         c.Start();
     });
+    // The ones still waiting (switched off, or not awake yet) are asked again next time.
+    std::erase_if(lists->pendingStart, [](const Component* c) { return c->started_; });
 }
 
 void Engine::RunFixedSteps() {
@@ -123,9 +153,12 @@ void Engine::RunFixedSteps() {
         clock_.inFixedStep = true;
         clock_.deltaTime = kFixedDeltaTime;
         clock_.fixedTime += step;
-        ForEachActiveComponent([](Component& c) {
-            if (c.started_) c.FixedUpdate();
-        });
+        {
+            const auto lists = Live();
+            ForEachActiveComponent(lists->fixedUpdate, [](Component& c) {
+                if (c.started_) c.FixedUpdate();
+            });
+        }
         ForEachModule([](EngineModule& m) { m.FixedStep(kFixedDeltaTime); });
         clock_.inFixedStep = false;
     }
@@ -215,6 +248,7 @@ void Engine::Destroy(GameObject& object, float delay) {
     }
     if (object.destroyPending_) return;
     object.destroyPending_ = true;
+    liveDirty_ = true;
     pendingDestroy_.emplace_back(&object);
 }
 
@@ -264,6 +298,7 @@ void Engine::FlushDestruction() {
         it = delayed_.erase(it);
     }
 
+    if (!pendingComponentDestroy_.empty() || !pendingDestroy_.empty()) liveDirty_ = true;
     std::vector<Ref<Component>> components;
     components.swap(pendingComponentDestroy_);
     for (auto& ref : components) {
@@ -292,8 +327,10 @@ void Engine::SwitchSceneBegin() {
 }
 
 void Engine::DestroyScene(Scene& scene) {
+    liveDirty_ = true;
     for (const auto& root : scene.roots_) DestroyCallbacks(*root);
     while (!scene.roots_.empty()) scene.roots_.pop_back();
+    liveDirty_ = true;
 }
 
 void Destroy(GameObject* object, float delay) {

@@ -100,6 +100,11 @@ public:
     void ComponentAttached(Component& component);
     void ObjectActivated(GameObject& object);
     void ObjectDeactivated(GameObject& object);
+    // Objects or components were added, removed, moved, switched on or off: the lists of
+    // components the frame steps are made again before the next step.
+    static void NoteHierarchyChanged() {
+        if (current_) current_->liveDirty_ = true;
+    }
     // Scene switches (called by the scene manager).
     void SwitchSceneBegin();
     void DestroyScene(Scene& scene);
@@ -121,6 +126,21 @@ public:
     static constexpr float kFixedDeltaTime = 0.02f;
 
 private:
+    // The components of active, living objects in scene order (active scene first, then the
+    // objects that survive scene loads; depth first), and the ones among them each step calls.
+    struct LiveComponents {
+        std::vector<Component*> all;
+        std::vector<Component*> fixedUpdate;
+        std::vector<Component*> update;
+        std::vector<Component*> lateUpdate;
+        // Not started yet; shrinks as they start.
+        std::vector<Component*> pendingStart;
+    };
+    // The lists as of now, made again when the hierarchy changed since they were made. A step
+    // keeps its own reference, so a change during the step leaves the list it walks alone.
+    std::shared_ptr<LiveComponents> Live();
+    template <typename Fn>
+    void ForEachActiveComponent(const std::vector<Component*>& list, Fn&& fn);
     template <typename Fn>
     void ForEachActiveComponent(Fn&& fn);
     template <typename Fn>
@@ -143,6 +163,8 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<EngineModule>> modules_;
     std::vector<EngineModule*> moduleOrder_;
     int buildDepth_ = 0;
+    bool liveDirty_ = true;
+    std::shared_ptr<LiveComponents> live_;
     std::vector<Ref<Component>> pendingWake_;
     std::vector<Ref<GameObject>> pendingDestroy_;
     std::vector<Ref<Component>> pendingComponentDestroy_;

@@ -25,20 +25,31 @@ GameObject& GameObject::Create(const std::string& name, Transform* parent) {
     } else {
         scene.roots_.push_back(std::move(object));
     }
+    Engine::NoteHierarchyChanged();
     return ref;
 }
 
+std::uint64_t GameObject::activeGeneration_ = 1;
+
+void GameObject::NoteActiveStateChanged() {
+    ++activeGeneration_;
+    Engine::NoteHierarchyChanged();
+}
+
 bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent()) {
-        if (!t->gameObject().activeSelf_) return false;
-    }
-    return true;
+    if (activeCacheGeneration_ == activeGeneration_) return activeInHierarchyCache_;
+    bool active = activeSelf_;
+    if (active && transform_.parent()) active = transform_.parent()->gameObject().activeInHierarchy();
+    activeInHierarchyCache_ = active;
+    activeCacheGeneration_ = activeGeneration_;
+    return active;
 }
 
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     const bool parentActive = !transform_.parent() || transform_.parent()->gameObject().activeInHierarchy();
     activeSelf_ = value;
+    NoteActiveStateChanged();
     if (!parentActive) return;
     if (Engine* engine = Engine::TryCurrent()) {
         if (value) {
@@ -53,6 +64,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component& ref = *component;
     components_.push_back(std::move(component));
+    Engine::NoteHierarchyChanged();
     if (Engine* engine = Engine::TryCurrent()) engine->ComponentAttached(ref);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -122,6 +123,10 @@ private:
     }
 
     void AttachComponent(std::unique_ptr<Component> component);
+    // Some object was switched on or off or moved to another parent: every cached
+    // activeInHierarchy is stale.
+    static void NoteActiveStateChanged();
+    static std::uint64_t activeGeneration_;
     void SetSceneRecursive(Scene* scene);
 
     std::string name_;
@@ -129,6 +134,8 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool destroyPending_ = false;
+    mutable bool activeInHierarchyCache_ = true;
+    mutable std::uint64_t activeCacheGeneration_ = 0;
     Scene* scene_ = nullptr;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -103,6 +103,7 @@ void SceneManager::DontDestroyOnLoad(GameObject& object) {
             from->roots_.erase(it);
             moved->SetSceneRecursive(&to);
             to.roots_.push_back(std::move(moved));
+            Engine::NoteHierarchyChanged();
             return;
         }
     }
