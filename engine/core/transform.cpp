@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
@@ -21,6 +22,8 @@ std::vector<std::unique_ptr<GameObject>>& Transform::OwnerList() {
     return owner_.scene()->roots_;
 }
 
+std::uint64_t Transform::lastChangeStamp_ = 0;
+
 Transform::Transform(GameObject& owner) : owner_(owner) {}
 
 Transform::~Transform() = default;
@@ -39,10 +42,12 @@ Vector3 Transform::lossyScale() const {
 
 void Transform::SetPosition(const Vector3& value) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(value) : value;
+    Touch();
 }
 
 void Transform::SetRotation(const Quaternion& value) {
     localRotation_ = parent_ ? Quaternion::Inverse(parent_->rotation()) * value : value;
+    Touch();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
@@ -93,6 +98,7 @@ void Transform::SetSiblingIndex(std::size_t index) {
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
     index = std::min(index, list.size());
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+    Engine::NoteHierarchyChanged();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(OwnerList().size()); }
@@ -135,16 +141,19 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     from.erase(it);
 
     parent_ = newParent;
+    Touch();
     Scene* targetScene = newParent ? newParent->gameObject().scene() : owner_.scene();
     if (!targetScene) targetScene = &SceneManager::GetActiveScene();
     owner_.SetSceneRecursive(targetScene);
     auto& to = newParent ? newParent->children_ : targetScene->roots_;
     to.push_back(std::move(self));
+    GameObject::NoteActiveStateChanged();
 
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
         localScale_ = newParent ? DivideSafe(worldScale, newParent->lossyScale()) : worldScale;
+        Touch();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,10 +30,19 @@ public:
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalPosition(const Vector3& value) { localPosition_ = value; }
-    void SetLocalRotation(const Quaternion& value) { localRotation_ = value; }
-    void SetLocalScale(const Vector3& value) { localScale_ = value; }
-    void SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = Quaternion::Euler(degrees); }
+    void SetLocalPosition(const Vector3& value) {
+        localPosition_ = value;
+        Touch();
+    }
+    void SetLocalRotation(const Quaternion& value) {
+        localRotation_ = value;
+        Touch();
+    }
+    void SetLocalScale(const Vector3& value) {
+        localScale_ = value;
+        Touch();
+    }
+    void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
     // World pose.
     Vector3 position() const;
@@ -51,9 +61,18 @@ public:
 
     void Translate(const Vector3& worldOffset) { SetPosition(position() + worldOffset); }
     // Turns by Euler angles about the local axes.
-    void Rotate(const Vector3& eulerDegrees) { localRotation_ = localRotation_ * Quaternion::Euler(eulerDegrees); }
+    void Rotate(const Vector3& eulerDegrees) { SetLocalRotation(localRotation_ * Quaternion::Euler(eulerDegrees)); }
     // Points forward at the target, keeping up as close to world up as possible.
     void LookAt(const Vector3& target, const Vector3& worldUp = Vector3::up());
+
+    // Changes whenever this transform's world pose or scale may have changed (its own local
+    // pose, an ancestor's, or its parent): the latest change along the chain to the root.
+    // Equal stamps mean an unchanged world pose.
+    std::uint64_t worldChangeStamp() const {
+        std::uint64_t stamp = changeStamp_;
+        for (const Transform* t = parent_; t; t = t->parent_) stamp = t->changeStamp_ > stamp ? t->changeStamp_ : stamp;
+        return stamp;
+    }
 
     Matrix4x4 localToWorldMatrix() const;
     Matrix4x4 worldToLocalMatrix() const;
@@ -88,12 +107,15 @@ private:
 
     // The list that owns this object: the parent's children, or the scene's roots.
     std::vector<std::unique_ptr<GameObject>>& OwnerList();
+    void Touch() { changeStamp_ = ++lastChangeStamp_; }
+    static std::uint64_t lastChangeStamp_;
 
     GameObject& owner_;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     Transform* parent_ = nullptr;
+    std::uint64_t changeStamp_ = ++lastChangeStamp_;
     std::vector<std::unique_ptr<GameObject>> children_;
 };
 
