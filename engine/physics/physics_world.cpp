@@ -226,6 +226,9 @@ WorldState::WorldState() {
     world.getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
     world.getSolverInfo().m_numIterations = kSolverIterations;
     world.setInternalTickCallback(&WorldState::AfterSubstep, this);
+    // Bounds are recomputed every Bullet step only for objects that are awake. Static
+    // colliders sleep and get new bounds only when game code moves them (SyncTransforms).
+    world.setForceUpdateAllAabbs(false);
 }
 
 WorldState::~WorldState() {
@@ -520,8 +523,11 @@ void PhysicsWorld::SyncTransforms() {
         if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         if (g.kind == Kind::Mesh) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
         object->setCollisionFlags(flags);
-        object->forceActivationState(DISABLE_DEACTIVATION);
+        // A static collider never moves by itself: it sleeps, so Bullet leaves its bounds
+        // alone. Triggers stay awake, so that what rests inside one stays inside it.
+        object->forceActivationState(owner || trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         object->setFriction(kFriction);
+        e->poseStamp = collider.transform().worldChangeStamp();
         WorldPose(collider, g, e->lastPosition, e->lastRotation);
         const btTransform pose = MakeTransform(e->lastPosition, e->lastRotation);
         object->setWorldTransform(pose);
@@ -587,6 +593,10 @@ void PhysicsWorld::SyncTransforms() {
     }
     for (auto& [id, e] : s.colliders) {
         if (!e->object) continue;
+        // Most colliders never move: their transforms and ancestors are untouched.
+        const std::uint64_t stamp = e->collider->transform().worldChangeStamp();
+        if (stamp == e->poseStamp) continue;
+        e->poseStamp = stamp;
         Vector3 position;
         Quaternion rotation;
         WorldPose(*e->collider, e->collider->geometry(), position, rotation);

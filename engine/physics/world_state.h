@@ -96,7 +96,9 @@ struct ColliderEntry {
     // compound). Null for compound children.
     std::unique_ptr<btCollisionObject> object;
     ObjectTag tag;
-    // Last pose pushed into the standalone object (shape centre and rotation).
+    // Last pose pushed into the standalone object (shape centre and rotation), and the
+    // transform's change stamp it was taken at.
+    std::uint64_t poseStamp = 0;
     Vector3 lastPosition;
     Quaternion lastRotation;
     // Pose of the shape in the owner's frame (compound children).
