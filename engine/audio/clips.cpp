@@ -101,21 +101,21 @@ AudioClipPtr EngineHum(float seconds) {
     return AudioClip::Make("EngineHum", Normalised(out, 0.6), true);
 }
 
-AudioClipPtr FinishWin() {
+static AudioClipPtr MakeFinishWin() {
     // C5 E5 G5, then C6 held.
     const std::vector<Note> notes = {
         {523.25, 0.00, 0.16}, {659.26, 0.12, 0.16}, {783.99, 0.24, 0.16}, {1046.50, 0.36, 0.50}};
     return AudioClip::Make("FinishWin", Normalised(RenderNotes(notes, 4.0, {1.0, 0.4, 0.2, 0.1}), 0.8));
 }
 
-AudioClipPtr FinishLose() {
+static AudioClipPtr MakeFinishLose() {
     // G4 F#4 F4, then a long E4 a little lower.
     const std::vector<Note> notes = {
         {392.00, 0.00, 0.26}, {369.99, 0.24, 0.26}, {349.23, 0.48, 0.26}, {329.63, 0.72, 0.60}};
     return AudioClip::Make("FinishLose", Normalised(RenderNotes(notes, 2.5, {1.0, 0.5, 0.3, 0.15, 0.08}), 0.8));
 }
 
-AudioClipPtr Click() {
+static AudioClipPtr MakeClick() {
     const std::size_t n = SampleCount(0.035);
     std::vector<double> out(n);
     Noise noise;
@@ -127,7 +127,7 @@ AudioClipPtr Click() {
     return AudioClip::Make("Click", Normalised(out, 0.7));
 }
 
-AudioClipPtr Collect() {
+static AudioClipPtr MakeCollect() {
     // Two upward sweeps, the second higher; phase is accumulated so the sweep has no jumps.
     struct Sweep {
         double start, length, from, to;
@@ -147,6 +147,28 @@ AudioClipPtr Collect() {
         }
     }
     return AudioClip::Make("Collect", Normalised(out, 0.75));
+}
+
+// The clips above never change, so each is made once per process and shared (every finish
+// gate and stack of every game plays the same samples).
+AudioClipPtr FinishWin() {
+    static const AudioClipPtr clip = MakeFinishWin();
+    return clip;
+}
+
+AudioClipPtr FinishLose() {
+    static const AudioClipPtr clip = MakeFinishLose();
+    return clip;
+}
+
+AudioClipPtr Click() {
+    static const AudioClipPtr clip = MakeClick();
+    return clip;
+}
+
+AudioClipPtr Collect() {
+    static const AudioClipPtr clip = MakeCollect();
+    return clip;
 }
 
 }  // namespace engine::Synth
