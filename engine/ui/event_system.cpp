@@ -58,6 +58,14 @@ void EventSystem::RemoveCanvas(Canvas& canvas) {
     std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c.Get() == &canvas; });
 }
 
+bool EventSystem::IsPointerOverGameObject() const {
+    if (pointerOverStale_) {
+        pointerOver_ = RaycastTopmost(lastPosition_) != nullptr;
+        pointerOverStale_ = false;
+    }
+    return pointerOver_;
+}
+
 GameObject* EventSystem::pressedObject() const { return pressing_ ? pressed_.Get() : nullptr; }
 
 void EventSystem::Collect(GameObject& object, const Vector2& point, GameObject*& top) const {
@@ -146,8 +154,19 @@ void EventSystem::BeginFrame() {
         held = Input::GetMouseButton(0);
     }
 
+    // Idle: no finger, no button, the pointer where it was. Nothing can be pressed, dragged
+    // or released, so the interface is not searched.
+    const bool idle = touches.empty() && !down && !up && !held && !pressing_ && pointerSeen_ && position == lastPosition_;
+    pointerSeen_ = true;
+    lastPosition_ = position;
+    if (idle) {
+        pointerOverStale_ = true;
+        return;
+    }
+
     GameObject* hit = RaycastTopmost(position);
     pointerOver_ = hit != nullptr;
+    pointerOverStale_ = false;
 
     if (down) {
         GameObject* target = HandlerObject(hit);

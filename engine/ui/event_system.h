@@ -31,8 +31,9 @@ public:
     void BeginFrame() override;
 
     // Whether the pointer is over an element that catches it, as of this frame; game code
-    // uses this to ignore touches meant for the interface.
-    bool IsPointerOverGameObject() const { return pointerOver_; }
+    // uses this to ignore touches meant for the interface. In a frame where nothing touched
+    // the screen and the pointer stood still, the hit test runs only when this is asked.
+    bool IsPointerOverGameObject() const;
     // The topmost element catching a screen point (an element with a raycast-target graphic,
     // or a handler with no graphic of its own), or null.
     GameObject* RaycastTopmost(const Vector2& screenPoint) const;
@@ -54,7 +55,10 @@ private:
     static void ForEachHandler(GameObject* object, Fn&& fn);
 
     std::vector<Ref<Canvas>> canvases_;
-    bool pointerOver_ = false;
+    mutable bool pointerOver_ = false;
+    mutable bool pointerOverStale_ = false;
+    bool pointerSeen_ = false;
+    Vector2 lastPosition_;
     bool pressing_ = false;
     Ref<GameObject> pressed_;
     Ref<Selectable> selected_;
