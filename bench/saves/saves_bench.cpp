@@ -1,13 +1,16 @@
 // What the track saves cost with a full collection: storing one save among 100 that carry
-// pictures (the whole collection is parsed, changed and written through the settings file),
-// rebuilding the save list of 100 cards (every picture decoded), and making one picture.
+// pictures (the collection changed and written through the settings file), rebuilding the
+// save list of 100 cards, and making one picture. The last line adds storing and listing up
+// and compares them with the target of 50 ms.
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -141,6 +144,35 @@ void BM_PictureOfOneSave(benchmark::State& state) {
 }
 BENCHMARK(BM_PictureOfOneSave)->Unit(benchmark::kMillisecond);
 
+// Keeps the time per iteration of each benchmark while printing as usual.
+class KeepingReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> milliseconds;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
+                                                     benchmark::GetTimeUnitMultiplier(run.time_unit);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    KeepingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto save = reporter.milliseconds.find("BM_SaveIntoCollectionOf100");
+    const auto list = reporter.milliseconds.find("BM_ListCollectionOf100");
+    if (save != reporter.milliseconds.end() && list != reporter.milliseconds.end()) {
+        const double together = save->second + list->second;
+        std::printf("store one of 100 and list 100: %.1f ms together (target under 50 ms: %.2f times the target)\n", together,
+                    together / 50.0);
+    }
+    return 0;
+}

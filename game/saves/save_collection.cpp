@@ -5,6 +5,32 @@
 #include "engine/services/settings_store.h"
 
 namespace save_collection {
+namespace {
+
+// The last collection read or written, with the exact text it was parsed from or written
+// as. A read compares the stored text with it, so a change by anyone (another process, a
+// cloud download, an opened share code) is parsed afresh, and an unchanged text is not.
+struct Parsed {
+    std::string key;
+    std::string text;
+    nlohmann::ordered_json collection;
+    bool valid = false;
+};
+
+Parsed& LastParsed() {
+    static Parsed parsed;
+    return parsed;
+}
+
+void Remember(const std::string& key, const std::string& text, const nlohmann::ordered_json& collection) {
+    Parsed& last = LastParsed();
+    last.key = key;
+    last.text = text;
+    last.collection = collection;
+    last.valid = true;
+}
+
+}  // namespace
 
 Stored Read(const std::string& key) {
     engine::SettingsStore& store = engine::SettingsStore::Default();
@@ -12,7 +38,13 @@ Stored Read(const std::string& key) {
     stored.present = store.HasKey(key);
     if (!stored.present) return stored;
     stored.text = store.GetString(key);
+    const Parsed& last = LastParsed();
+    if (last.valid && last.key == key && last.text == stored.text) {
+        stored.collection = last.collection;
+        return stored;
+    }
     stored.collection = Parse(stored.text, &stored.problem);
+    if (stored.collection) Remember(key, stored.text, *stored.collection);
     return stored;
 }
 
@@ -35,7 +67,9 @@ std::string Serialize(const nlohmann::ordered_json& collection) {
 }
 
 void Write(const std::string& key, const nlohmann::ordered_json& collection) {
-    engine::SettingsStore::Default().SetString(key, Serialize(collection));
+    const std::string text = Serialize(collection);
+    engine::SettingsStore::Default().SetString(key, text);
+    Remember(key, text, collection);
 }
 
 std::string KeepAside(const std::string& key, const std::string& text, const std::string& problem) {

@@ -3,22 +3,61 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/services/log.h"
+#include "engine/core/screen.h"
+#include "engine/math/rect.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/saves/read_screen.h"
 #include "game/saves/save_collection.h"
+#include "game/saves/save_pictures.h"
 #include "game/saves/share_actions.h"
 #include "game/shell/game_manager.h"
 
 void SaveContentUI::SetContent(const std::string& saveKey, const nlohmann::ordered_json& document) {
     saveKey_ = saveKey;
     saveDict = document;
-    if (const auto img = saveDict.find("img"); img != saveDict.end() && img->is_string()) {
-        if (auto sprite = ReadScreen::StringToSprite(img->get<std::string>())) {
-            if (engine::ui::Image* image = saveImage.Get()) image->sprite = std::move(sprite);
-        }
+    // A card on the screen's interface decodes its picture once the list has placed it and it
+    // is in view (LateUpdate); any other card at once.
+    const auto img = saveDict.find("img");
+    pictureWaiting_ = img != saveDict.end() && img->is_string();
+    if (!PictureArea()) ShowPicture();
+    ShowTimeAndWireButtons();
+}
+
+const engine::ui::RectTransform* SaveContentUI::PictureArea() const {
+    const engine::ui::Image* image = saveImage.Get();
+    const auto* area = image ? image->gameObject().GetComponent<engine::ui::RectTransform>() : nullptr;
+    const engine::ui::Canvas* canvas = area ? area->canvas() : nullptr;
+    if (!canvas || !canvas->rootCanvas() || canvas->rootCanvas()->worldSpace) return nullptr;
+    return area;
+}
+
+bool SaveContentUI::OnScreen() const {
+    const engine::ui::RectTransform* area = PictureArea();
+    if (!area) return true;
+    const engine::Rect r = area->rect();
+    return r.xMax() >= 0.0f && r.yMax() >= 0.0f && r.xMin() <= static_cast<float>(engine::Screen::width()) &&
+           r.yMin() <= static_cast<float>(engine::Screen::height());
+}
+
+void SaveContentUI::ShowPicture() {
+    if (!pictureWaiting_) return;
+    pictureWaiting_ = false;
+    const auto img = saveDict.find("img");
+    if (img == saveDict.end() || !img->is_string()) return;
+    if (auto sprite = save_pictures::Picture(img->get_ref<const std::string&>())) {
+        if (engine::ui::Image* image = saveImage.Get()) image->sprite = std::move(sprite);
     }
+}
+
+void SaveContentUI::LateUpdate() {
+    if (pictureWaiting_ && OnScreen()) ShowPicture();
+}
+
+void SaveContentUI::ShowTimeAndWireButtons() {
     if (engine::ui::Text* text = timeText.Get()) {
         const auto time = saveDict.find("time");
         text->text = time != saveDict.end() && time->is_string() ? time->get<std::string>() : std::string();

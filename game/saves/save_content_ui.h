@@ -10,6 +10,7 @@
 namespace engine::ui {
 class Button;
 class Image;
+class RectTransform;
 class Text;
 }
 
@@ -35,7 +36,16 @@ public:
     // Removes the save from the stored collection and the card from the list.
     void OnBtnDelete();
     void OnBtnShare();
+    void LateUpdate() override;
 
 private:
+    // The picture's rectangle when it is on a screen-space canvas, else null.
+    const engine::ui::RectTransform* PictureArea() const;
+    bool OnScreen() const;
+    void ShowPicture();
+    void ShowTimeAndWireButtons();
+
     std::string saveKey_;
+    // The save has a picture that is not decoded yet.
+    bool pictureWaiting_ = false;
 };
