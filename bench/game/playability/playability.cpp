@@ -72,6 +72,9 @@ struct Outcome {
     unsigned kinds = 0;
     // New games opened until the track was built.
     int attempts = 1;
+    // Wall-clock seconds of the race loop (START to the results) and of the whole game.
+    double raceWall = 0.0;
+    double gameWall = 0.0;
     std::string line;
 };
 
@@ -88,6 +91,9 @@ std::string Name(const Game& game, int index) {
 }
 
 Outcome PlayOne(const Game& game, int index, const std::string& failures, bool verbose) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point gameBegin = Clock::now();
+    Clock::time_point raceBegin{}, raceEnd{};
     headless_game::Options options;
     options.width = game.width;
     options.height = game.height;
@@ -98,17 +104,27 @@ Outcome PlayOne(const Game& game, int index, const std::string& failures, bool v
     options.afterBuild = [&document](engine::Engine&) {
         if (SaveRaceTrack* save = SaveRaceTrack::instance.Get()) document = save->BuildDocument();
     };
+    // The race loop runs from the track laid to the race over.
+    const std::function<void(engine::Engine&)> keepDocument = options.afterBuild;
+    auto timedBuild = [&raceBegin](const std::function<void(engine::Engine&)>& then) {
+        return [&raceBegin, then](engine::Engine& engine) {
+            if (then) then(engine);
+            raceBegin = Clock::now();
+        };
+    };
+    options.afterRace = [&raceEnd](engine::Engine&) { raceEnd = Clock::now(); };
     headless_game::Result result;
     int attempts = 0;
     if (game.document) {
         document = *game.document;
-        options.afterBuild = nullptr;
+        options.afterBuild = timedBuild(nullptr);
         result = headless_game::PlaySave(document, options);
     } else if (game.grown) {
         document = track_document::Document(game.grown->track, "pair-" + std::to_string(index));
-        options.afterBuild = nullptr;
+        options.afterBuild = timedBuild(nullptr);
         result = headless_game::PlaySave(document, options);
     } else {
+        options.afterBuild = timedBuild(keepDocument);
         result = headless_game::Play(options);
         attempts = result.newGames;
     }
@@ -120,6 +136,8 @@ Outcome PlayOne(const Game& game, int index, const std::string& failures, bool v
     out.respawns = result.respawns[0] + result.respawns[1];
     out.outs = (result.out[0] ? 1 : 0) + (result.out[1] ? 1 : 0);
     out.seconds = result.raceSeconds;
+    if (raceEnd > raceBegin && raceBegin != Clock::time_point{}) out.raceWall = std::chrono::duration<double>(raceEnd - raceBegin).count();
+    out.gameWall = std::chrono::duration<double>(Clock::now() - gameBegin).count();
     for (std::size_t k = 0; k < result.kinds.size(); ++k) out.kinds |= result.kinds[k] ? 1u << k : 0u;
     const bool bad = result.built && (!out.finished || out.respawns > 0);
     if (verbose || bad || !result.built) {
@@ -147,7 +165,8 @@ Outcome PlayOne(const Game& game, int index, const std::string& failures, bool v
 std::string Encode(const Outcome& o) {
     std::string line = std::to_string(o.index) + " " + std::to_string(o.built) + " " + std::to_string(o.finished) + " " +
                        std::to_string(o.respawns) + " " + std::to_string(o.outs) + " " + std::to_string(o.seconds) + " " +
-                       std::to_string(o.kinds) + " " + std::to_string(o.attempts) + " ";
+                       std::to_string(o.kinds) + " " + std::to_string(o.attempts) + " " + std::to_string(o.raceWall) + " " +
+                       std::to_string(o.gameWall) + " ";
     for (char c : o.line) line += c == '\n' ? '\x1f' : c;
     return line + "\n";
 }
@@ -155,8 +174,8 @@ std::string Encode(const Outcome& o) {
 Outcome Decode(const std::string& text) {
     Outcome o;
     int built = 0, finished = 0, consumed = 0;
-    std::sscanf(text.c_str(), "%d %d %d %d %d %f %u %d %n", &o.index, &built, &finished, &o.respawns, &o.outs, &o.seconds, &o.kinds, &o.attempts,
-                &consumed);
+    std::sscanf(text.c_str(), "%d %d %d %d %d %f %u %d %lf %lf %n", &o.index, &built, &finished, &o.respawns, &o.outs, &o.seconds, &o.kinds,
+                &o.attempts, &o.raceWall, &o.gameWall, &consumed);
     o.built = built != 0;
     o.finished = finished != 0;
     o.line = text.substr(static_cast<std::size_t>(consumed));
@@ -297,7 +316,7 @@ int main(int argc, char** argv) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 
     int races = 0, finished = 0, respawns = 0, outs = 0, notBuilt = 0, newGames = 0;
-    double gameSeconds = 0.0;
+    double gameSeconds = 0.0, raceWall = 0.0, gameWall = 0.0;
     unsigned kinds = 0;
     for (const Outcome& o : outcomes) {
         if (!o.line.empty()) std::printf("%s\n", o.line.c_str());
@@ -311,6 +330,8 @@ int main(int argc, char** argv) {
         respawns += o.respawns;
         outs += o.outs > 0 ? 1 : 0;
         gameSeconds += o.seconds;
+        raceWall += o.raceWall;
+        gameWall += o.gameWall;
         kinds |= o.kinds;
     }
     int kindCount = 0;
@@ -323,6 +344,12 @@ int main(int argc, char** argv) {
     std::printf("respawns per race: %.3f\n", perRace);
     std::printf("races ended by the fail-safe: %d\n", outs);
     std::printf("game seconds per wall-clock second: %.1f (%d jobs)\n", wall > 0.0 ? gameSeconds / wall : 0.0, jobs);
+    // Per process, whatever the number of jobs: the race loop alone, and whole games (new
+    // engine, scene, building, race and results). The target is 1000 for the race loop.
+    const double raceRate = raceWall > 0.0 ? gameSeconds / raceWall : 0.0;
+    std::printf("race loop: %.0f game seconds per wall-clock second (%.2f times the target of 1000)\n", raceRate, raceRate / 1000.0);
+    std::printf("whole games: %.0f game seconds per wall-clock second, %.1f ms per game\n", gameWall > 0.0 ? gameSeconds / gameWall : 0.0,
+                races > 0 ? 1000.0 * gameWall / races : 0.0);
     // The share without a trailing ".0": "finished 100% of ...".
     char percent[32];
     std::snprintf(percent, sizeof percent, "%.1f", share);
