@@ -27,6 +27,7 @@
 #include "game/shell/game_float.h"
 #include "game/shell/game_manager.h"
 #include "game/shell/game_utils.h"
+#include "game/ui/game_message.h"
 
 using nlohmann::ordered_json;
 using engine::Log;
@@ -326,6 +327,8 @@ void SaveRaceTrack::SaveGame() {
             if (!text.empty()) doc["img"] = text;
         }
         live->Save(doc);
+        // The player sees the save went through.
+        if (GameMessage* messages = GameMessage::instance.Get()) messages->ShowMessage("Saved");
     };
     if (ReadScreen* reader = GetComponent<ReadScreen>()) {
         reader->StartCoroutine(reader->CaptureScreen(std::move(done)));

@@ -26,6 +26,8 @@
 #include "game/build/grid_build.h"
 #include "game/build/inventory_game.h"
 #include "game/race/control_game_ui.h"
+#include "game/ui/game_message.h"
+#include "game/ui/message_panel.h"
 #include "game/race/change_color.h"
 #include "game/scenes/scene_list.h"
 #include "game/shell/game_manager.h"
@@ -238,6 +240,25 @@ TEST_F(MenuSceneTest, RetryOnTheResultsOpensTheSameTrackAndStoresNothing) {
     EXPECT_FALSE(engine::SettingsStore::Default().HasKey("saveTrack"));
     // The build screen is back, with no race running.
     EXPECT_NE(GameObject::Find("BtnStartRace"), nullptr);
+}
+
+// A save says so once it is stored.
+TEST_F(MenuSceneTest, SavingATrackConfirmsItWithAMessage) {
+    engine::SettingsStore::Default().SetInt("hadTut", 1);
+    Open(GameUtils::MenuIndex);
+    Open(GameUtils::GameIndex);
+    Tap("BtnSave");
+    for (int i = 0; i < 30 && !engine::SettingsStore::Default().HasKey("saveTrack"); ++i) Frames();
+    Frames();
+    ASSERT_TRUE(engine::SettingsStore::Default().HasKey("saveTrack"));
+    GameMessage* messages = GameMessage::instance.Get();
+    ASSERT_NE(messages, nullptr);
+    bool shown = false;
+    for (std::size_t i = 0; i < messages->transform().childCount(); ++i) {
+        const auto* panel = messages->transform().GetChild(i)->gameObject().GetComponent<MessagePanel>();
+        if (panel && panel->gameObject().activeInHierarchy() && panel->messageText && panel->messageText->text == "Saved") shown = true;
+    }
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(MenuSceneTest, TheColourRowShowsTheStoredColour) {
