@@ -2,7 +2,8 @@
 // A socket.io 4 server for the C++ client's tests, built from the game server's installed
 // packages. Prints one JSON object per line: {"port":N} once listening, then what happens.
 // Options: --port N (0 for a free one), --ping-interval MS, --ping-timeout MS,
-// --key FILE --cert FILE (serve wss), --greet N (numbered "seq" events after "register").
+// --key FILE --cert FILE (serve wss), --greet N (numbered "seq" events after "register"),
+// --report-pongs (a {"pong":n} line for each heartbeat answer a client sends).
 // Benchmark events, answered without printing: "rtt" (sent straight back), "flood" (counted;
 // "flood-end" answers "flood-count" {n}), "blast" {n} (answers with n "blasted" events).
 // Commands on stdin, one per line: kick (disconnect every socket), exit (close and exit),
@@ -32,9 +33,16 @@ const io = new Server(httpServer, {
   pingTimeout: Number(option('ping-timeout', 20000)),
 });
 const greet = Number(option('greet', 3));
+const reportPongs = process.argv.includes('--report-pongs');
 
 io.on('connection', (socket) => {
   out({ connection: socket.id, query: socket.handshake.query, auth: socket.handshake.auth });
+  if (reportPongs) {
+    let pongs = 0;
+    socket.conn.on('packet', (packet) => {
+      if (packet.type === 'pong') out({ pong: ++pongs });
+    });
+  }
   socket.emit('register', { id: socket.id });
   for (let n = 0; n < greet; n++) socket.emit('seq', { n });
   socket.emit('bare');
