@@ -20,7 +20,7 @@ namespace {
 // Connectors this close stand on one joint.
 constexpr float kJoint = 0.005f;
 // The marker's height over the break, and how far it bobs.
-constexpr float kMarkerHeight = 0.04f;
+constexpr float kMarkerHeight = 0.045f;
 constexpr float kMarkerBob = 0.008f;
 
 // One lane curve that a lane can drive, either way.

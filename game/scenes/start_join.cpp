@@ -40,11 +40,11 @@ void Add(GameObject& gridObject, engine::ui::Button& startButton, GameObject& bu
     auto look = std::make_shared<engine::Material>("BreakMarker", kMarker);
     look->lit = false;
     GameObject& post = GameObject::Create("Post", &marker.transform());
-    post.transform().SetLocalScale(Vector3(0.008f, 0.05f, 0.008f));
+    post.transform().SetLocalScale(Vector3(0.012f, 0.09f, 0.012f));
     post.AddComponent<engine::MeshRenderer>(engine::primitives::Cube(), look).castShadows = false;
     GameObject& head = GameObject::Create("Head", &marker.transform());
-    head.transform().SetLocalPosition(Vector3(0.0f, 0.03f, 0.0f));
-    head.transform().SetLocalScale(Vector3(0.022f, 0.022f, 0.022f));
+    head.transform().SetLocalPosition(Vector3(0.0f, 0.055f, 0.0f));
+    head.transform().SetLocalScale(Vector3(0.035f, 0.035f, 0.035f));
     head.transform().SetLocalEulerAngles(Vector3(45.0f, 0.0f, 45.0f));
     head.AddComponent<engine::MeshRenderer>(engine::primitives::Cube(), look).castShadows = false;
     marker.SetActive(false);
