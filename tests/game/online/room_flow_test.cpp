@@ -160,17 +160,26 @@ TEST_F(ShortTurnTest, TheCountdownPassesTheTurn) {
     ASSERT_TRUE(Until([&] { return other_->Count("isActiveControl") > turnsBefore; })) << "the turn did not go back";
 }
 
+// Turns long enough that the game's own countdown (game time, one step a frame) outlasts the
+// round trips to the server the test waits for, however slowly this machine runs them.
+class LongTurnTest : public RoomTest {
+protected:
+    static constexpr float kTurnSeconds = 20.0f;
+    LongTurnTest() : RoomTest({{"turnSeconds", kTurnSeconds}}) {}
+};
+
 // Re-rolls during the game's own turn: the room answers with a new offer and the cost.
-TEST_F(ShortTurnTest, ReRollsCostOneEach) {
+TEST_F(LongTurnTest, ReRollsCostOneEach) {
     JoinAsSecond();
     OnlineControl& control = *OnlineControl::instance.Get();
+    other_->client().Emit("activeOtherControl");  // the other player passes
     ASSERT_TRUE(Until([&] { return control.activeCd(); }));
     InventoryGame& supply = *InventoryGame::Instance.Get();
     ASSERT_EQ(supply.GetRandomLength(), 10);
     Tap("BtnRandom");
-    ASSERT_TRUE(Until([&] { return supply.GetRandomLength() == 9; }, 3));
+    ASSERT_TRUE(Until([&] { return supply.GetRandomLength() == 9; }));
     Tap("BtnRandom");
-    ASSERT_TRUE(Until([&] { return supply.GetRandomLength() == 8; }, 3));
+    ASSERT_TRUE(Until([&] { return supply.GetRandomLength() == 8; }));
     EXPECT_EQ(Named("BtnRandom").GetComponentInChildren<engine::ui::Text>()->text, "8/10");
 }
 
@@ -241,10 +250,10 @@ TEST_F(RoomFlowTest, AnotherPlayerLeavingMidTurnIsToldAndLeadsBackToTheMenu) {
 
 // The race starts while the game's own countdown runs: the room controls go with the build
 // screen, and the countdown never runs out into the race to pass on a turn the room has ended.
-TEST_F(ShortTurnTest, ACountdownRunningWhenTheRaceStartsNeverPassesTheTurn) {
+TEST_F(LongTurnTest, ACountdownRunningWhenTheRaceStartsNeverPassesTheTurn) {
     JoinAsSecond();
     OnlineControl& control = *OnlineControl::instance.Get();
-    other_->client().Emit("activeOtherControl");  // the other player passes: the game's turn of 1 s
+    other_->client().Emit("activeOtherControl");  // the other player passes: the game's turn
     ASSERT_TRUE(Until([&] { return control.activeCd(); }));
     Tap("ToggleReady");
     other_->client().Emit("isReady");
@@ -252,7 +261,7 @@ TEST_F(ShortTurnTest, ACountdownRunningWhenTheRaceStartsNeverPassesTheTurn) {
     ASSERT_TRUE(control.activeCd()) << "the turn ended before the race started";
     EXPECT_FALSE(control.gameObject().activeInHierarchy());
     // Twice the turn's length of race.
-    Frames(120);
+    Frames(static_cast<int>(2.0f * kTurnSeconds / kFrame));
     EXPECT_TRUE(control.activeCd());
     EXPECT_EQ(Popup(), "");
 }
