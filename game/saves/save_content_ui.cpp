@@ -94,6 +94,16 @@ void SaveContentUI::OnBtnLoad() {
 void SaveContentUI::OnBtnShare() { share_actions::CopyCode(saveDict); }
 
 void SaveContentUI::OnBtnDelete() {
+    // A save is gone for good: the first press only asks.
+    if (!deleteAsked_) {
+        deleteAsked_ = true;
+        engine::ui::Button* remove = btnDelete.Get();
+        engine::Transform* label = remove ? remove->transform().Find("Label") : nullptr;
+        if (auto* text = label ? label->gameObject().GetComponent<engine::ui::Text>() : nullptr) text->text = "Sure?";
+        // Wide enough for the question, growing away from the card's corner.
+        if (auto* rect = remove ? remove->gameObject().GetComponent<engine::ui::RectTransform>() : nullptr) rect->sizeDelta.x = 150.0f;
+        return;
+    }
     const auto id = saveDict.find("id");
     save_collection::Stored stored = save_collection::Read(saveKey_);
     if (!stored.present) {

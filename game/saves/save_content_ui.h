@@ -33,7 +33,8 @@ public:
     void SetContent(const std::string& saveKey, const nlohmann::ordered_json& saveDict);
     // Opens the save in the game scene (once).
     void OnBtnLoad();
-    // Removes the save from the stored collection and the card from the list.
+    // The first press asks (the button reads "Sure?"); the second removes the save from the
+    // stored collection and the card from the list.
     void OnBtnDelete();
     void OnBtnShare();
     void LateUpdate() override;
@@ -48,4 +49,6 @@ private:
     std::string saveKey_;
     // The save has a picture that is not decoded yet.
     bool pictureWaiting_ = false;
+    // The delete button has asked once.
+    bool deleteAsked_ = false;
 };

@@ -138,6 +138,9 @@ TEST_F(SaveListTest, DeleteRemovesTheSaveAndTheCardOthersKeepTheirPlaces) {
     OpenList();
     const Vector3 firstAt = content_->transform().GetChild(0)->localPosition();
     const Vector3 lastAt = content_->transform().GetChild(2)->localPosition();
+    // The first press only asks; the second deletes.
+    Card(1).btnDelete->Press();
+    EXPECT_EQ(Times().size(), 3u);
     Card(1).btnDelete->Press();
     EXPECT_EQ(Stored(), R"({"a":{"time":"01/01/2026 10:00:00","id":"a","rot":"0,0,0","distance":"3"},"odd":7,)"
                         R"("c":{"time":"03/01/2026 10:00:00","id":"c","rot":"0,0,0","distance":"3"}})");
@@ -149,6 +152,7 @@ TEST_F(SaveListTest, DeleteRemovesTheSaveAndTheCardOthersKeepTheirPlaces) {
     const std::string before = Stored();
     engine::SettingsStore::Default().SetString(GameUtils::SaveTrack, R"({"odd":7})");
     Card(0).btnDelete->Press();
+    Card(0).btnDelete->Press();
     EXPECT_EQ(Stored(), R"({"odd":7})");
     EXPECT_EQ(Times().size(), 1u);
     (void)before;
@@ -159,6 +163,8 @@ TEST_F(SaveListTest, DeleteLeavesAnUnreadableCollectionAlone) {
     OpenList();
     Store("{garbage");
     engine::LogCapture log;
+    // Asked, then confirmed.
+    Card(0).btnDelete->Press();
     Card(0).btnDelete->Press();
     EXPECT_EQ(Stored(), "{garbage");
     EXPECT_TRUE(log.Contains("nothing deleted"));

@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
@@ -259,6 +261,28 @@ TEST_F(MenuSceneTest, SavingATrackConfirmsItWithAMessage) {
         if (panel && panel->gameObject().activeInHierarchy() && panel->messageText && panel->messageText->text == "Saved") shown = true;
     }
     EXPECT_TRUE(shown);
+}
+
+// Deleting a save asks once: the first press only asks, the second deletes.
+TEST_F(MenuSceneTest, DeletingASaveAsksOnce) {
+    engine::SettingsStore::Default().SetInt("hadTut", 1);
+    Open(GameUtils::MenuIndex);
+    Open(GameUtils::GameIndex);
+    Tap("BtnSave");
+    for (int i = 0; i < 30 && !engine::SettingsStore::Default().HasKey("saveTrack"); ++i) Frames();
+    Open(GameUtils::MenuIndex);
+    Frames(3);
+    ASSERT_EQ(Named("SaveCards").transform().childCount(), 1u);
+    auto saves = [] { return nlohmann::json::parse(engine::SettingsStore::Default().GetString("saveTrack", "{}")).size(); };
+    ASSERT_EQ(saves(), 1u);
+    Part<engine::ui::Button>("BtnDelete").Press();
+    Frames();
+    EXPECT_EQ(saves(), 1u);
+    EXPECT_EQ(Named("BtnDelete").transform().Find("Label")->gameObject().GetComponent<engine::ui::Text>()->text, "Sure?");
+    Part<engine::ui::Button>("BtnDelete").Press();
+    Frames(2);
+    EXPECT_EQ(saves(), 0u);
+    EXPECT_EQ(Named("SaveCards").transform().childCount(), 0u);
 }
 
 TEST_F(MenuSceneTest, TheColourRowShowsTheStoredColour) {
