@@ -9,7 +9,6 @@
 #include "engine/services/log.h"
 #include "engine/services/settings_store.h"
 #include "game/cloud/auth_utils.h"
-#include "game/cloud/firestore_manager.h"
 #include "game/cloud/raw_nonce.h"
 #include "game/shell/game_manager.h"
 #include "game/shell/game_utils.h"
@@ -157,7 +156,7 @@ void FirebaseAuth::IsSignIn() {
             }
         });
     }
-    if (FirestoreManager* manager = FirestoreManager::instance.Get()) manager->ConnectCloudStore();
+    if (cloudStore.connect) cloudStore.connect();
 }
 
 void FirebaseAuth::CompleteSignIn(const net::AuthResult& result, int kind) {
@@ -276,7 +275,7 @@ void FirebaseAuth::LogOut() {
     StoreKind(AuthUtils::NONE);
     if (GameManager* app = GameManager::Instance.Get()) app->ClearUser();
     // A signed-out device must not act on another device's login.
-    if (FirestoreManager* manager = FirestoreManager::instance.Get()) manager->Disconnect();
+    if (cloudStore.disconnect) cloudStore.disconnect();
     user.reset();
     ReloadGame();
 }
@@ -285,7 +284,7 @@ void FirebaseAuth::SignOutOutsideMenu() {
     if (CloudServices* services = CloudServices::Get()) services->auth().SignOut();
     StoreKind(AuthUtils::NONE);
     if (GameManager* app = GameManager::Instance.Get()) app->ClearUser();
-    if (FirestoreManager* manager = FirestoreManager::instance.Get()) manager->Disconnect();
+    if (cloudStore.disconnect) cloudStore.disconnect();
 }
 
 void FirebaseAuth::ReloadGame() {

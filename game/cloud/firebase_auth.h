@@ -24,7 +24,7 @@ class HttpClient;
 
 // The sign-in manager of the menu: guest or Google account, the kind remembered under
 // "LOGGED_TYPE", the signed-in name and picture, log-out. Every sign-in hands over to the
-// cloud data manager (FirestoreManager), and the last sign-in comes back quietly at the next
+// cloud data manager (through cloudStore), and the last sign-in comes back quietly at the next
 // start of the menu.
 class FirebaseAuth : public engine::Component {
 public:
@@ -35,6 +35,13 @@ public:
     static constexpr const char* kTakenOverMessage = "Your account was signed in on another device.";
     // Opens the Google consent page; the system browser when empty (tests drive a stand-in).
     static inline GoogleSignIn::Opener openBrowser;
+    // What the cloud data manager does on this manager's sign-in and sign-out; installed by
+    // that manager when it wakes, so sign-in need not know it. Empty while there is none.
+    struct CloudStoreHooks {
+        std::function<void()> connect;
+        std::function<void()> disconnect;
+    };
+    static inline CloudStoreHooks cloudStore;
 
     // The Google project's OAuth web client id; from the cloud settings when left empty.
     std::string webClientId;

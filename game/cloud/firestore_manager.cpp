@@ -44,6 +44,13 @@ void FirestoreManager::Awake() {
     // The newest manager wins: an older one (from an earlier menu) goes with its watch.
     if (FirestoreManager* older = instance.Get(); older && older != this) engine::Destroy(&older->gameObject());
     instance = this;
+    // Sign-in reaches whichever manager is live through these.
+    FirebaseAuth::cloudStore.connect = [] {
+        if (FirestoreManager* manager = instance.Get()) manager->ConnectCloudStore();
+    };
+    FirebaseAuth::cloudStore.disconnect = [] {
+        if (FirestoreManager* manager = instance.Get()) manager->Disconnect();
+    };
     if (appVersion.empty()) appVersion = engine::Device::appVersion();
 }
 

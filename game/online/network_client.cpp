@@ -14,10 +14,8 @@
 #include "game/build/item_build.h"
 #include "game/build/room_events.h"
 #include "game/online/network_identity.h"
-#include "game/online/online_control.h"
 #include "game/online/other_control.h"
-#include "game/online/panel_chat.h"
-#include "game/online/panel_room.h"
+#include "game/online/room_views.h"
 #include "game/online/server_objects.h"
 #include "game/online/wire_records.h"
 #include "game/race/control_game_ui.h"
@@ -30,10 +28,7 @@ using engine::GameObject;
 using engine::Log;
 using engine::Quaternion;
 using engine::Vector3;
-using Project::Game::OnlineControl;
 using Project::Game::OtherControl;
-using Project::Game::PanelChat;
-using Project::Game::PanelRoom;
 using Project::Scriptable::ServerObjectData;
 namespace wire = Project::Networking::wire;
 
@@ -60,11 +55,11 @@ public:
         return client ? static_cast<int>(client->sizeGrid.y) : 0;
     }
     bool ActiveCd() const override {
-        OnlineControl* control = OnlineControl::instance.Get();
+        RoomGameView* control = RoomGameView::Current();
         return control && control->activeCd();
     }
     void OnCancelCd() override {
-        if (OnlineControl* control = OnlineControl::instance.Get()) control->OnCancelCd();
+        if (RoomGameView* control = RoomGameView::Current()) control->OnCancelCd();
     }
 };
 
@@ -134,7 +129,7 @@ void NetworkClient::RegisterHandlers() {
         everConnected_ = true;
         unreachable_ = false;
         Log::Info("Connect made the server");
-        if (OnlineControl* control = OnlineControl::instance.Get()) control->OnConnectionState(false);
+        if (RoomGameView* control = RoomGameView::Current()) control->OnConnectionState(false);
     });
     socket.OnDisconnect([this](const std::string& reason) { OnConnectionLost(reason); });
     socket.OnConnectError([this](const std::string& message) {
@@ -143,7 +138,7 @@ void NetworkClient::RegisterHandlers() {
         const bool first = !unreachable_;
         unreachable_ = true;
         if (first) {
-            if (PanelRoom* panel = PanelRoom::instance.Get()) panel->OnConnectionTrouble(PanelRoom::kUnreachable);
+            if (RoomLobbyView* panel = RoomLobbyView::Current()) panel->OnConnectionTrouble(RoomLobbyView::kUnreachable);
         }
     });
     static const char* const kEvents[] = {"register",      "sendRoomCode",        "joinGame",       "joinRefused",
@@ -166,11 +161,11 @@ void NetworkClient::OnConnectionLost(const std::string& reason) {
     roomOnConnection_ = false;
     // The room went with the connection; a fresh connection starts with nothing from this one.
     replaceSocket_ = true;
-    if (OnlineControl* control = OnlineControl::instance.Get()) {
+    if (RoomGameView* control = RoomGameView::Current()) {
         control->OnConnectionState(true);
-        if (inRoom_) control->OnRoomEnded(OnlineControl::kRoomLost);
+        if (inRoom_) control->OnRoomEnded(RoomGameView::kRoomLost);
     }
-    if (PanelRoom* panel = PanelRoom::instance.Get()) panel->OnConnectionTrouble(hadRoom ? PanelRoom::kRoomLost : "");
+    if (RoomLobbyView* panel = RoomLobbyView::Current()) panel->OnConnectionTrouble(hadRoom ? RoomLobbyView::kRoomLost : "");
     inRoom_ = false;
 }
 
@@ -232,7 +227,7 @@ void NetworkClient::Handle(const std::string& event, const nlohmann::ordered_jso
         ClientID = *id;
         registered_ = true;
         Log::Line("Our Client's ID", ClientID);
-        if (PanelRoom* panel = PanelRoom::instance.Get()) panel->OnRegistered();
+        if (RoomLobbyView* panel = RoomLobbyView::Current()) panel->OnRegistered();
     } else if (event == "sendRoomCode") {
         const auto code = wire::Text(payload, "roomcode");
         const auto x = wire::Integer(payload, "sizexz");
@@ -240,7 +235,7 @@ void NetworkClient::Handle(const std::string& event, const nlohmann::ordered_jso
         if (!code || !x || !y) return;
         roomOnConnection_ = true;
         roomCode = *code;
-        if (PanelRoom* panel = PanelRoom::instance.Get()) panel->OnSetCodeRoom(*code, *x, *y);
+        if (RoomLobbyView* panel = RoomLobbyView::Current()) panel->OnSetCodeRoom(*code, *x, *y);
     } else if (event == "joinGame") {
         const auto x = wire::Number(payload, "sizexz");
         const auto y = wire::Number(payload, "sizey");
@@ -257,12 +252,12 @@ void NetworkClient::Handle(const std::string& event, const nlohmann::ordered_jso
             app->SetCurrentXZ(static_cast<int>(*x));
             app->SetCurrentY(static_cast<int>(*y));
         }
-        if (PanelRoom* panel = PanelRoom::instance.Get()) panel->OnJoinedRoom();
+        if (RoomLobbyView* panel = RoomLobbyView::Current()) panel->OnJoinedRoom();
     } else if (event == "joinRefused") {
         const auto reason = wire::Text(payload, "reason");
         if (!reason) return;
         joinRefusal = *reason;
-        if (PanelRoom* panel = PanelRoom::instance.Get()) panel->OnJoinRefused(*reason);
+        if (RoomLobbyView* panel = RoomLobbyView::Current()) panel->OnJoinRefused(*reason);
     } else if (event == "startGame") {
         const auto isplayer = wire::Number(payload, "isplayer");
         const auto color0 = wire::Text(payload, "carcolor0");
@@ -295,7 +290,7 @@ void NetworkClient::Handle(const std::string& event, const nlohmann::ordered_jso
     } else if (event == "otherDisableControl") {
         if (OtherControl* other = OtherControl::instance.Get()) other->OnDisableObject();
     } else if (event == "isActiveControl") {
-        OnlineControl* control = OnlineControl::instance.Get();
+        RoomGameView* control = RoomGameView::Current();
         if (!control) return;
         const auto time = wire::Number(payload, "timeCd");
         if (!time) return;
@@ -306,7 +301,7 @@ void NetworkClient::Handle(const std::string& event, const nlohmann::ordered_jso
         if (!i || !j || !k) return;
         if (InventoryGame* supply = InventoryGame::Instance.Get()) supply->SetItemActive(*i, *j, *k);
     } else if (event == "viewItem") {
-        if (!OnlineControl::instance.Get()) return;
+        if (!RoomGameView::Current()) return;
         const auto i = wire::Integer(payload, "item1");
         const auto j = wire::Integer(payload, "item2");
         const auto k = wire::Integer(payload, "item3");
@@ -344,7 +339,7 @@ void NetworkClient::Handle(const std::string& event, const nlohmann::ordered_jso
             heldBack_.emplace_back(&placed);
         }
         auto& identity = placed.AddComponent<NetworkIdentity>();
-        identity.SetControllerID(*id);
+        identity.SetControllerID(*id, ClientID);
         identity.SetSocketReference(this);
         serverObjects[*id] = &placed;
     } else if (event == "disconnected") {
@@ -358,7 +353,7 @@ void NetworkClient::Handle(const std::string& event, const nlohmann::ordered_jso
         }
         // Not an object of ours: the other player has left, and the room with them.
         if (*id != ClientID && inRoom_) {
-            if (OnlineControl* control = OnlineControl::instance.Get()) control->OnRoomEnded(OnlineControl::kOtherLeft);
+            if (RoomGameView* control = RoomGameView::Current()) control->OnRoomEnded(RoomGameView::kOtherLeft);
         }
     } else if (event == "serverSpawn") {
         const auto name = wire::String(payload, "name");
@@ -375,13 +370,13 @@ void NetworkClient::Handle(const std::string& event, const nlohmann::ordered_jso
         GameObject* placed = other->SpawnOtherObject(*entry, *position, Yaw(rotation->y));
         if (!placed) return;
         auto& identity = placed->AddComponent<NetworkIdentity>();
-        identity.SetControllerID(*id);
+        identity.SetControllerID(*id, ClientID);
         identity.SetSocketReference(this);
         serverObjects[*id] = placed;
     } else if (event == "stackReady") {
         const auto stack = wire::Integer(payload, "stack");
         if (!stack) return;
-        if (OnlineControl* control = OnlineControl::instance.Get()) control->SetStackUI(*stack);
+        if (RoomGameView* control = RoomGameView::Current()) control->SetStackUI(*stack);
     } else if (event == "startRace") {
         if (ControlGameUI* race = ControlGameUI::Instance.Get()) race->ButtonStartRace();
     } else if (event == "serverUnSpawn") {
@@ -399,7 +394,7 @@ void NetworkClient::Handle(const std::string& event, const nlohmann::ordered_jso
         const auto from = wire::String(payload, "from");
         const auto text = wire::String(payload, "text");
         if (!from || !text) return;
-        if (PanelChat* chat = PanelChat::instance.Get()) chat->OnPullText(*from, *text);
+        if (RoomChatView* chat = RoomChatView::Current()) chat->OnPullText(*from, *text);
     } else if (event == "stackBonus") {
         // "stackposititon" is spelled as the game server sends it: a wire name, kept.
         if (!payload.is_object() || !payload.contains("stackposititon") || !payload["stackposititon"].is_array()) return;

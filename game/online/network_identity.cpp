@@ -1,12 +1,10 @@
 #include "game/online/network_identity.h"
 
-#include "game/online/network_client.h"
-
 namespace Project::Networking {
 
-void NetworkIdentity::SetControllerID(const std::string& value) {
+void NetworkIdentity::SetControllerID(const std::string& value, const std::string& clientId) {
     id = value;
-    isControlling = NetworkClient::ClientID == value;
+    isControlling = clientId == value;
 }
 
 }  // namespace Project::Networking

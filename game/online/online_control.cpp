@@ -21,7 +21,10 @@ namespace Project::Game {
 
 std::string OnlineControl::CountdownText(float secondsLeft) { return codec::FormatFixed(secondsLeft, 0) + "s"; }
 
-void OnlineControl::Awake() { instance = this; }
+void OnlineControl::Awake() {
+    instance = this;
+    engine::Provider<RoomGameView>::Set(*this, *this);
+}
 
 void OnlineControl::Start() {
     // Nobody may take a piece before the room gives a turn.

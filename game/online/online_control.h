@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "game/online/room_views.h"
 
 namespace engine {
 class GameObject;
@@ -17,12 +18,10 @@ namespace Project::Game {
 // The room controls of the online game scene: the turn countdown and its ring, the waiting
 // text, the ready toggle and markers, leaving, and what the player is told when the room ends
 // early (the other player left, the connection dropped).
-class OnlineControl : public engine::Component {
+class OnlineControl : public engine::Component, public Networking::RoomGameView {
 public:
     static inline engine::Ref<OnlineControl> instance;
 
-    static constexpr const char* kOtherLeft = "The other player left the room";
-    static constexpr const char* kRoomLost = "The connection to the game server dropped and the room was lost";
     static constexpr const char* kWaitingTurn = "The other player's turn";
     static constexpr const char* kOwnTurn = "Your turn: take a piece";
     static constexpr const char* kReconnecting = "Reconnecting";
@@ -42,7 +41,7 @@ public:
     // The ready toggle.
     engine::Ref<engine::ui::Toggle> toggleReady;
 
-    bool activeCd() const { return activeCd_; }
+    bool activeCd() const override { return activeCd_; }
     bool isReady() const { return isReady_; }
 
     void Awake() override;
@@ -50,17 +49,17 @@ public:
     void FixedUpdate() override;
     void OnDestroy() override;
 
-    void SetTimeCd(float value);
-    void OnCancelCd();
+    void SetTimeCd(float value) override;
+    void OnCancelCd() override;
     void OnReady();
     void OnLeftRoom();
-    void SetStackUI(int index);
+    void SetStackUI(int index) override;
 
     // The room has ended without this player: a popup says why and its close goes back to the
     // menu.
-    void OnRoomEnded(const std::string& text);
+    void OnRoomEnded(const std::string& text) override;
     // The connection dropped (shown until the room's end is told) or came back.
-    void OnConnectionState(bool reconnecting);
+    void OnConnectionState(bool reconnecting) override;
 
     // The countdown's text for seconds left: a whole number (halves away from zero), then "s".
     static std::string CountdownText(float secondsLeft);

@@ -43,7 +43,10 @@ GameObject& Row(GameObject& content, const std::string& name, float height) {
 
 }  // namespace
 
-void PanelChat::Start() { instance = this; }
+void PanelChat::Start() {
+    instance = this;
+    engine::Provider<RoomChatView>::Set(*this, *this);
+}
 
 void PanelChat::OnSendText() {
     engine::ui::InputField* field = inputChat.Get();

@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/math/color.h"
 #include "engine/ui/input_field.h"
+#include "game/online/room_views.h"
 
 namespace engine {
 class GameObject;
@@ -16,7 +17,7 @@ namespace Project::Game {
 // The room's chat: the message field and send button, and the list of messages, newest at
 // the top, each under a spacer. The player's own messages come back from the server from
 // "You" and are tinted apart from the other player's.
-class PanelChat : public engine::Component {
+class PanelChat : public engine::Component, public Networking::RoomChatView {
 public:
     static inline engine::Ref<PanelChat> instance;
 
@@ -39,7 +40,7 @@ public:
     void Start() override;
 
     void OnSendText();
-    void OnPullText(const std::string& from, const std::string& description);
+    void OnPullText(const std::string& from, const std::string& description) override;
 
     // The colour an entry from this sender gets.
     engine::Color EntryColor(const std::string& from) const;

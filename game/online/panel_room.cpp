@@ -21,7 +21,10 @@ std::string PanelRoom::RefusalText(const std::string& reason) {
     return kUnknownRoom;
 }
 
-void PanelRoom::Awake() { instance = this; }
+void PanelRoom::Awake() {
+    instance = this;
+    engine::Provider<RoomLobbyView>::Set(*this, *this);
+}
 
 void PanelRoom::Start() {
     HideAll();

@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "game/online/room_views.h"
 
 namespace engine {
 class GameObject;
@@ -20,7 +21,7 @@ namespace Project::Game {
 // The room panel in the menu: connects, creates a room (the code to read out and the size) or
 // joins one by its code, and cancels. Pages, in order: the choice between creating and
 // joining, the created room's code and size, the code entry for joining.
-class PanelRoom : public engine::Component {
+class PanelRoom : public engine::Component, public Networking::RoomLobbyView {
 public:
     static inline engine::Ref<PanelRoom> instance;
 
@@ -28,8 +29,6 @@ public:
     static constexpr const char* kUnknownRoom = "No room with this code";
     static constexpr const char* kRoomFull = "This room is full";
     static constexpr const char* kSlowDown = "Too many tries: wait a moment";
-    static constexpr const char* kUnreachable = "Cannot reach the game server";
-    static constexpr const char* kRoomLost = "The connection to the game server dropped and the room was lost";
 
     // The three pages.
     std::vector<engine::Ref<engine::GameObject>> pages;
@@ -63,15 +62,15 @@ public:
     void OnButtonJoin();
     void OnButtonJoinRoom();
     void OnButtonCancel();
-    void OnSetCodeRoom(const std::string& value, int sizexz, int sizey);
+    void OnSetCodeRoom(const std::string& value, int sizexz, int sizey) override;
     void ActivePanel(int index);
 
     // The room client's news: the first page after "register", the refusal of a join, the
     // online game scene after "joinGame", a connection that could not be made or dropped.
-    void OnRegistered();
-    void OnJoinRefused(const std::string& reason);
-    void OnJoinedRoom();
-    void OnConnectionTrouble(const std::string& text);
+    void OnRegistered() override;
+    void OnJoinRefused(const std::string& reason) override;
+    void OnJoinedRoom() override;
+    void OnConnectionTrouble(const std::string& text) override;
 
     // The words for a refusal reason.
     static std::string RefusalText(const std::string& reason);

@@ -68,11 +68,6 @@ const std::vector<std::set<std::string>> kCirclesToUndo{
      "engine/physics/world_state"},
     // Canvases register with the event system that routes the pointer into them.
     {"engine/ui/canvas", "engine/ui/event_system", "engine/ui/rect_transform"},
-    // Sign-in connects the cloud data manager, which signs out when another device takes over.
-    {"game/cloud/firebase_auth", "game/cloud/firestore_manager"},
-    // The room client hands room events to the panels that call it.
-    {"game/online/network_client", "game/online/network_identity", "game/online/online_control", "game/online/panel_chat",
-     "game/online/panel_room"},
 };
 
 bool Within(const std::set<std::string>& group, const std::set<std::string>& allowed) {
