@@ -15,13 +15,18 @@ async function tryJoin(p, code) {
 }
 
 // Joins with the right code, trying again after each "slowDown" as the room panel's player
-// would; returns how long the player was refused.
-async function joinPatiently(p, code, retryMs = 40) {
+// would. Returns the tries refused although sent once the longest delay (maxMs) had passed
+// since the first refusal came back: the server counts the player's slowed time from before
+// that answer, so each of these is a player kept out too long, however slow the machine.
+async function joinPatiently(p, code, maxMs, retryMs = 40) {
   let firstRefusal = null;
+  const late = [];
   for (;;) {
+    const sent = Date.now();
     const answer = await tryJoin(p, code);
-    if (answer === 'joined') return firstRefusal === null ? 0 : Date.now() - firstRefusal;
+    if (answer === 'joined') return late;
     assert.equal(answer, 'slowDown');
+    if (firstRefusal !== null && sent >= firstRefusal + maxMs) late.push(sent - firstRefusal);
     firstRefusal ??= Date.now();
     await new Promise((resolve) => setTimeout(resolve, retryMs));
   }
@@ -37,8 +42,9 @@ async function openRoom(url, opts) {
 const guesses = (n) => Array.from({ length: n }, (_, i) => `ZZZZ${'ABCDEFGHJK'[i % 10]}${'ABCDEFGHJK'[Math.floor(i / 10) % 10]}`);
 
 test('guesses from one address slow that address down, never lock its neighbours out', async (t) => {
-  const maxSeconds = 0.6;
-  const { server, url } = await startServer({ joinFreeFails: 2, joinDelayMs: 400, joinDelayMaxSeconds: maxSeconds, joinFailCeiling: 1000 });
+  // Delays long enough for the five slowed guesses below to come back inside them.
+  const maxSeconds = 2;
+  const { server, url } = await startServer({ joinFreeFails: 2, joinDelayMs: 2000, joinDelayMaxSeconds: maxSeconds, joinFailCeiling: 1000 });
   t.after(() => server.close());
   const players = [];
   t.after(() => players.forEach((p) => p.close()));
@@ -70,11 +76,11 @@ test('guesses from one address slow that address down, never lock its neighbours
     }
   })();
   const neighbour = await connect();
-  const refusedMs = await joinPatiently(neighbour, roomcode);
+  const late = await joinPatiently(neighbour, roomcode, maxSeconds * 1000);
   guessing = false;
   await keepGuessing;
   await a.next('joinGame');
-  assert.ok(refusedMs <= maxSeconds * 1000 + 300, `refused for ${refusedMs} ms`);
+  assert.deepEqual(late, [], 'refused this long (ms) after the first refusal');
   assert.ok(guesser.all('joinRefused').length > 8);
 });
 
@@ -96,9 +102,9 @@ test('failed joins across all addresses have a ceiling; the right code still get
   assert.deepEqual(answers, ['unknown', 'unknown', 'slowDown', 'slowDown']);
   const late = await Player.connect(url, { localAddress: '127.0.0.20' });
   players.push(late);
-  const refusedMs = await joinPatiently(late, roomcode);
+  const tooLate = await joinPatiently(late, roomcode, maxSeconds * 1000);
   await a.next('joinGame');
-  assert.ok(refusedMs <= maxSeconds * 1000 + 300, `refused for ${refusedMs} ms`);
+  assert.deepEqual(tooLate, [], 'refused this long (ms) after the first refusal');
 });
 
 test('joins to a full room or a closed one are no guesses', async (t) => {
