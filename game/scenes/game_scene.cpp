@@ -351,6 +351,9 @@ void LayOutBuildScreen(GameObject& canvas, GameObject& buildControls, GameObject
     both("BtnShare", Spot::At(topRight, topRight, {-350.0f, -20.0f}, {180.0f, 110.0f}));
     both("BtnUndo", Spot::At(topRight, topRight, {-550.0f, -20.0f}, {170.0f, 110.0f}));
     // Online the zoom slider sits between the room's ready and turn cards.
+    // The race clock: under the top strip's buttons on a phone, between them on a wide screen.
+    place("TextCountTime", Spot::At({0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -150.0f}, {400.0f, 100.0f}),
+          Spot::At({0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -60.0f}, {400.0f, 100.0f}));
     both("SliderZoom", online ? Spot::At({0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -60.0f}, {210.0f, 80.0f})
                               : Spot::At({0.0f, 1.0f}, {0.0f, 1.0f}, {30.0f, -35.0f}, {320.0f, 80.0f}));
 
