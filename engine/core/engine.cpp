@@ -259,6 +259,7 @@ void Engine::Destroy(Component& component, float delay) {
     }
     if (component.destroyPending_) return;
     component.destroyPending_ = true;
+    component.owner_->ForgetLookups();
     pendingComponentDestroy_.emplace_back(&component);
 }
 
@@ -310,9 +311,12 @@ void Engine::FlushDestruction() {
             component->OnDisable();
         }
         if (component->awoken_) component->OnDestroy();
-        auto& owned = component->owner_->components_;
+        GameObject& owner = *component->owner_;
+        auto& owned = owner.components_;
         auto it = std::find_if(owned.begin(), owned.end(), [&](const auto& p) { return p.get() == component; });
+        owner.ForgetLookups();
         if (it != owned.end()) owned.erase(it);
+        owner.ForgetLookups();
     }
 
     std::vector<Ref<GameObject>> objects;

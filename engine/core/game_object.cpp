@@ -12,7 +12,11 @@ GameObject::GameObject(std::string name, Scene* scene)
 GameObject::~GameObject() {
     // Children first, then our own components in reverse order of creation.
     transform_.children_.clear();
-    while (!components_.empty()) components_.pop_back();
+    while (!components_.empty()) {
+        ForgetLookups();
+        components_.pop_back();
+    }
+    ForgetLookups();
 }
 
 GameObject& GameObject::Create(const std::string& name, Transform* parent) {
@@ -64,6 +68,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component& ref = *component;
     components_.push_back(std::move(component));
+    ForgetLookups();
     Engine::NoteHierarchyChanged();
     if (Engine* engine = Engine::TryCurrent()) engine->ComponentAttached(ref);
 }

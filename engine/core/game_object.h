@@ -53,12 +53,24 @@ public:
         return ref;
     }
 
+    // The first component of type T (or derived from it). Answers are remembered per type
+    // until a component is added or destroyed, so repeated lookups cost no cast.
     template <typename T>
     T* GetComponent() const {
-        for (const auto& c : components_) {
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->destroyPending_) return typed;
+        const void* key = LookupKey<T>();
+        for (const Lookup& known : lookups_) {
+            if (known.type == key) return static_cast<T*>(known.found);
         }
-        return nullptr;
+        T* found = nullptr;
+        for (const auto& c : components_) {
+            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->destroyPending_) {
+                found = typed;
+                break;
+            }
+        }
+        if (lookups_.size() >= kLookupsKept) lookups_.clear();
+        lookups_.push_back({key, found});
+        return found;
     }
 
     template <typename T>
@@ -123,6 +135,20 @@ private:
     }
 
     void AttachComponent(std::unique_ptr<Component> component);
+    // Components were added or are going: remembered lookups no longer hold.
+    void ForgetLookups() { lookups_.clear(); }
+    template <typename T>
+    static const void* LookupKey() {
+        static const char key = 0;
+        return &key;
+    }
+    struct Lookup {
+        const void* type;
+        // The T* found (as void*, for types that are not components themselves), or null.
+        void* found;
+    };
+    static constexpr std::size_t kLookupsKept = 16;
+    mutable std::vector<Lookup> lookups_;
     // Some object was switched on or off or moved to another parent: every cached
     // activeInHierarchy is stale.
     static void NoteActiveStateChanged();
