@@ -2,6 +2,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/saves/record_text.h"
 #include "game/saves/save_system.h"
@@ -35,6 +37,15 @@ void ButtonIdRecord::OnLoadRecord() {
 }
 
 void ButtonIdRecord::OnRemoveRecord() {
+    if (!removeAsked_) {
+        removeAsked_ = true;
+        engine::ui::Button* remove = btnRemove.Get();
+        engine::Transform* label = remove ? remove->transform().Find("Label") : nullptr;
+        if (auto* text = label ? label->gameObject().GetComponent<engine::ui::Text>() : nullptr) text->text = "Sure?";
+        // Wide enough for the question, growing away from the card's corner.
+        if (auto* rect = remove ? remove->gameObject().GetComponent<engine::ui::RectTransform>() : nullptr) rect->sizeDelta.x = 150.0f;
+        return;
+    }
     if (GameManager* app = GameManager::Instance.Get()) app->RemoveRecord(nameRecord);
     engine::Destroy(&gameObject());
 }

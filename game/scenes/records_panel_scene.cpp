@@ -46,8 +46,8 @@ void BuildCard(GameObject& root) {
     size.SetActive(false);
     Write(Placed(root, "WatchHint", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 24.0f}, {inner, 50.0f}}), "Tap to watch the race again", 32,
           palette::kSoft, ui::TextAnchor::MiddleLeft);
-    FlatButton(root, "BtnDeleteRecord", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-20.0f, -20.0f}, {80.0f, 80.0f}}, kDeleteRed, "X", 40,
-               Call(&entry, &ButtonIdRecord::OnRemoveRecord));
+    entry.btnRemove = &FlatButton(root, "BtnDeleteRecord", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-20.0f, -20.0f}, {80.0f, 80.0f}}, kDeleteRed,
+                                  "X", 40, Call(&entry, &ButtonIdRecord::OnRemoveRecord));
 }
 
 }  // namespace

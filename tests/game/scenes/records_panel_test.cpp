@@ -131,7 +131,9 @@ TEST_F(RecordsPanelTest, DeletingARecordWhoseFilesAreGoneLogsThemAndRewritesTheI
     fs::remove(*record_files::InfoPath("r2"));
     fs::remove(*record_files::DataPath("r2"));
     engine::LogCapture log;
-    Card("r2").transform().Find("BtnDeleteRecord")->gameObject().GetComponent<engine::ui::Button>()->Press();
+    auto* remove = Card("r2").transform().Find("BtnDeleteRecord")->gameObject().GetComponent<engine::ui::Button>();
+    remove->Press();
+    remove->Press();
     Frames(2);
     EXPECT_TRUE(log.Contains("Save file not found in " + record_files::InfoPath("r2")->string()));
     EXPECT_TRUE(log.Contains("Save file not found in " + record_files::DataPath("r2")->string()));
@@ -142,6 +144,12 @@ TEST_F(RecordsPanelTest, DeletingARecordWhoseFilesAreGoneLogsThemAndRewritesTheI
 TEST_F(RecordsPanelTest, DeletingTheOnlyRecordLeavesAnEmptyIndexAndTheEmptyNote) {
     StoreRecords({"only"});
     OpenRecords();
+    // The first press only asks.
+    Tap("BtnDeleteRecord");
+    Frames(2);
+    EXPECT_EQ(Row(), (std::vector<std::string>{"only"}));
+    EXPECT_TRUE(fs::exists(*record_files::InfoPath("only")));
+    EXPECT_EQ(GameObject::Find("BtnDeleteRecord")->transform().Find("Label")->gameObject().GetComponent<engine::ui::Text>()->text, "Sure?");
     Tap("BtnDeleteRecord");
     Frames(2);
     EXPECT_TRUE(Row().empty());
