@@ -40,6 +40,8 @@ void LoadStartMenuUI::OnChangeEditWith() {
     if (!entered) return;  // the field keeps what was typed; nothing is stored
     const int v = ClampWidth(*entered, manager->MaxSizeXZ());
     field->SetText(std::to_string(v));
+    // A field emptied later shows its placeholder: it must name the size in use.
+    if (field->placeholder) field->placeholder->text = std::to_string(v);
     manager->SetCurrentXZ(v);
     SettingsStore::Default().SetInt("current_xz", v);
 }
@@ -52,6 +54,7 @@ void LoadStartMenuUI::OnChangeEditHeight() {
     if (!entered) return;
     const int v = ClampHeight(*entered, manager->MaxSizeY());
     field->SetText(std::to_string(v));
+    if (field->placeholder) field->placeholder->text = std::to_string(v);
     manager->SetCurrentY(v);
     SettingsStore::Default().SetInt("current_y", v);
 }

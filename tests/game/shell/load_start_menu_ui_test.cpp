@@ -145,6 +145,9 @@ TEST_F(StartMenuTest, EmptyOrNonNumericTextIsIgnored) {
     height->SubmitText("");
     EXPECT_EQ(manager->CurrentXZ(), 8);
     EXPECT_EQ(manager->CurrentY(), 2);
+    // An emptied field shows the size in use, not the one it opened with.
+    EXPECT_EQ(width->placeholder->text, "8");
+    EXPECT_EQ(height->placeholder->text, "2");
 
     // A lone sign, and a number too long for an int, are not integers: the field keeps the
     // text and nothing is stored.
