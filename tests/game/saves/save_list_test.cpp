@@ -286,3 +286,39 @@ TEST_F(SaveListTest, MenuListsTheSavesOldestFirstAndOpensOneInTheGameScene) {
     EXPECT_EQ(grid().LevelsChosen(), 3);
     EXPECT_EQ(save().saveId(), "save-old");
 }
+
+namespace {
+
+TEST_F(SaveListTest, OnTheScreenOnlyCardsInViewDecodeTheirPictures) {
+    engine::Texture2D picture(64, 64, engine::TextureFormat::RGB24);
+    ordered_json c = ordered_json::object();
+    for (int n = 0; n < 12; ++n) {
+        const std::string id = "s" + std::to_string(n);
+        char time[32];
+        std::snprintf(time, sizeof time, "01/%02d/2026 10:00:00", n + 1);
+        c[id] = Save(id, time);
+        c[id]["img"] = ReadScreen::TextureToString(picture);
+    }
+    Store(c.dump());
+    GameObject& screen = GameObject::Create("Screen");
+    screen.AddComponent<engine::ui::Canvas>();
+    GameObject& root = GameObject::Create("SaveList", &screen.transform());
+    GameObject& content = GameObject::Create("Content", &root.transform());
+    auto& slider = root.AddComponent<CardSlider>();
+    slider.content = &content;
+    list_ = &root.AddComponent<ScrollContentSave>();
+    list_->cardSlider = &slider;
+    list_->contentSave = &content;
+    list_->saveUI = &save_scene::SaveCardPrefab();
+    content_ = &content;
+    Frame(2);
+    ASSERT_EQ(content.transform().childCount(), 12u);
+    int shown = 0;
+    for (std::size_t i = 0; i < 12; ++i) shown += Card(i).saveImage->sprite ? 1 : 0;
+    // The row is far wider than the screen: the cards in view have their pictures, the
+    // others wait until they come into view.
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, 12);
+}
+
+}  // namespace
