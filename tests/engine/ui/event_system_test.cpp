@@ -179,6 +179,20 @@ TEST_F(EventSystemTest, PointerOverTellsTheGameWhereTouchesBelong) {
     EXPECT_FALSE(EventSystem::current().IsPointerOverGameObject());
 }
 
+TEST_F(EventSystemTest, StillPointerSeesAPanelThatOpensOrClosesUnderIt) {
+    GameObject& panel = Element("Panel", 0, 0, 100, 100);
+    panel.AddComponent<Image>();
+    MoveTo({50, 50});
+    EXPECT_TRUE(EventSystem::current().IsPointerOverGameObject());
+    // Frames with no touch and no movement: the answer still follows the interface.
+    panel.SetActive(false);
+    engine.StepFrames(2, 0.02f);
+    EXPECT_FALSE(EventSystem::current().IsPointerOverGameObject());
+    panel.SetActive(true);
+    engine.Step(0.02f);
+    EXPECT_TRUE(EventSystem::current().IsPointerOverGameObject());
+}
+
 TEST_F(EventSystemTest, ListenerDestroyingItsButtonIsSafe) {
     auto& object = Element("Close", 0, 0, 100, 100);
     object.AddComponent<Image>();
