@@ -164,10 +164,12 @@ test('hostile clients beside an honest room', async (t) => {
     // Positions have a budget of their own: this one passes, after everything sent before it.
     a.emit('updatePosition', playerRecord(0, 0.08, 0, 45));
     assert.equal((await b.next('updatePosition')).rotationy, 45);
-    // What each budget lets through: its burst and its rate over the time the flood took.
+    // What each budget lets through: its burst and its rate over the time the flood took. The
+    // turn budget may still lack the tokens of a's two room events just before (createGame,
+    // startGame) when the flood follows them within a few milliseconds.
     const seconds = (Date.now() - began) / 1000 + 0.1;
     const turns = b.all('otherActiveControl').length;
-    assert.ok(turns >= 200 && turns <= 200 + 100 * seconds, `${turns} of 600 turn events passed in ${seconds} s`);
+    assert.ok(turns >= 200 - 2 && turns <= 200 + 100 * seconds, `${turns} of 600 turn events passed in ${seconds} s`);
     const chats = b.all('messageSync').length;
     assert.ok(chats <= 5 + 2 * seconds, `${chats} of 300 chat lines passed in ${seconds} s`);
     // Hundreds of events dropped, yet the lines about them stay within the socket's budget.
