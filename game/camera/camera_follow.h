@@ -35,4 +35,8 @@ public:
 
     void Start() override;
     void Update() override;
+
+private:
+    // The point the heading toward the car is taken from; it trails the car.
+    engine::Vector3 headingFrom_;
 };

@@ -5,6 +5,8 @@
 #include "camera_fixture.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
+#include "engine/physics/box_collider.h"
+#include "game/build/gates.h"
 
 using engine::Quaternion;
 using engine::Vector3;
@@ -92,12 +94,67 @@ TEST_F(CameraFollowTest, TheCameraKeepsItsOffsetInTheFollowObjectsFrame) {
     EXPECT_TRUE(Quaternion::Approx(cam().rotation(), turned * follow_->cameraFirstRot));
 }
 
-TEST_F(CameraFollowTest, TurnsToFaceTheCar) {
-    car_->transform().SetPosition({1.0f, 0.0f, 2.0f});
+TEST_F(CameraFollowTest, TurnsToTheWayTheCarDrives) {
+    car_->transform().SetPosition({1.0f, 0.0f, 0.0f});
+    follow_->SetLookObject(car_, true);
+    // Half a unit a second along +x, then round a corner along +z.
+    Vector3 at(1.0f, 0.0f, 0.0f);
+    for (int frame = 0; frame < 60; ++frame) {
+        at = at + Vector3(0.5f * kFrame, 0.0f, 0.0f);
+        car_->transform().SetPosition(at);
+        Frame();
+    }
+    EXPECT_LT(Vector3::Angle(rig_->transform().forward(), Vector3::right()), 3.0f);
+    for (int frame = 0; frame < 60; ++frame) {
+        at = at + Vector3(0.0f, 0.0f, 0.5f * kFrame);
+        car_->transform().SetPosition(at);
+        Frame();
+    }
+    EXPECT_LT(Vector3::Angle(rig_->transform().forward(), Vector3::forward()), 3.0f);
+}
+
+// A car shaken a few tenths of a millimetre from side to side by its physics steps, as it
+// drives straight on, must not shake the chase camera.
+TEST_F(CameraFollowTest, ACarShakenFromSideToSideDoesNotShakeTheCamera) {
+    car_->transform().SetPosition({1.0f, 0.0f, 0.0f});
+    follow_->SetLookObject(car_, true);
+    float worst = 0.0f;
+    float yawBefore = rig_->transform().eulerAngles().y;
+    for (int frame = 1; frame <= 120; ++frame) {
+        // Along +z at 0.5 units a second, moved only on physics steps (every 0.02 s), 0.3 mm to
+        // one side and then the other.
+        const int steps = static_cast<int>(static_cast<float>(frame) * kFrame / 0.02f);
+        const float side = steps % 2 == 0 ? 0.0003f : -0.0003f;
+        car_->transform().SetPosition({1.0f + side, 0.0f, 0.01f * static_cast<float>(steps)});
+        Frame();
+        const float yaw = rig_->transform().eulerAngles().y;
+        if (frame > 30) worst = std::fmax(worst, std::fabs(std::remainder(yaw - yawBefore, 360.0f)));
+        yawBefore = yaw;
+    }
+    EXPECT_LT(worst, 1.0f) << "the camera turned by up to " << worst << " degrees from one frame to the next";
+}
+
+TEST_F(CameraFollowTest, AGateArchBetweenTheCarAndTheCameraPullsTheCameraInFrontOfIt) {
+    car_->transform().SetPosition({1.0f, 0.0f, 0.0f});
+    follow_->lookAtObject = false;
     follow_->SetLookObject(car_, true);
     Frame();
-    const Vector3 toCar = car_->transform().position() - rig_->transform().position();
-    EXPECT_TRUE(Vector3::Approx(rig_->transform().forward(), toCar.normalized(), 1e-4f));
+    const Vector3 unobstructed = cam().position();
+    // A gate: its path part on the first child, its collider (a bar across the view) beside it.
+    engine::GameObject& gate = engine::GameObject::Create("FinishGate");
+    engine::GameObject::Create("Gate", &gate.transform()).AddComponent<FinishGate>();
+    engine::GameObject& body = engine::GameObject::Create("Body", &gate.transform());
+    body.transform().SetPosition(Vector3(1.0f, 0.0f, 0.0f) + follow_->cameraFirstPos * 0.5f);
+    body.AddComponent<engine::BoxCollider>().size = {0.5f, 0.02f, 0.02f};
+    Frame(2);
+    const Vector3 toCamera = cam().position() - car_->transform().position();
+    EXPECT_LT(toCamera.magnitude(), (follow_->cameraFirstPos * 0.5f).magnitude());
+    EXPECT_TRUE(Vector3::Approx(toCamera.normalized(), (unobstructed - car_->transform().position()).normalized(), 1e-4f));
+    // Anything that is not a gate leaves the camera where it is.
+    gate.transform().GetChild(0)->gameObject().SetActive(false);
+    engine::Destroy(gate.transform().GetChild(0)->gameObject().GetComponent<FinishGate>());
+    Frame(2);
+    EXPECT_TRUE(Vector3::Approx(cam().position(), unobstructed, 1e-5f));
 }
 
 TEST_F(CameraFollowTest, FreeLookStopsTheChaseAndResetRestoresTheBuildView) {
