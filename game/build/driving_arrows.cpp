@@ -5,6 +5,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/build/curve_bezier.h"
 #include "game/build/gates.h"
+#include "game/build/grid_build.h"
+#include "game/build/track_join.h"
 
 using engine::Vector3;
 
@@ -60,13 +62,17 @@ void DrivingArrows::Start() {
 }
 
 void DrivingArrows::LateUpdate() {
-    // The road comes from the start gate: the end nearer it is where the cars drive in.
+    // The cars come in where the track laid so far breaks off; with no such end (nothing
+    // laid yet, or a track already whole), from the start gate's side.
     const StartGate* gate = StartGate::Instance.Get();
+    const GridBuild* grid = GridBuild::Instance.Get();
+    const TrackJoin* join = grid ? grid->GetComponent<TrackJoin>() : nullptr;
     const CurveBezier* lane = Lane(transform(), 0);
     const engine::GameObject* first = lane ? lane->FirstConnector() : nullptr;
     const engine::GameObject* second = lane ? lane->SecondConnector() : nullptr;
-    if (!gate || !first || !second) return;
-    const Vector3 from = gate->transform().position();
+    const bool fromBreak = join && !join->joined;
+    if ((!fromBreak && !gate) || !first || !second) return;
+    const Vector3 from = fromBreak ? join->breakPoint : gate->transform().position();
     const bool reversed = Vector3::Distance(second->transform().position(), from) < Vector3::Distance(first->transform().position(), from);
     if (reversed == reversed_) return;
     reversed_ = reversed;

@@ -14,9 +14,10 @@ class GameObject;
 }
 
 // Chevrons over the piece in hand, along the middle of its road, pointing the way the cars
-// will drive it: away from the end nearer the start gate, where the road being built comes
-// from. Sits on the preview copy of the piece; the chevrons are children it makes at start
-// and turns round whenever the other end comes nearer the start gate.
+// will drive it: away from the end nearer the place where the track laid so far breaks off
+// (the start gate while nothing joins it), where the road being built comes from. Sits on the
+// preview copy of the piece; the chevrons are children it makes at start and turns round
+// whenever the other end comes nearer that place.
 class DrivingArrows : public engine::Component {
 public:
     // How many chevrons, evenly along the road.

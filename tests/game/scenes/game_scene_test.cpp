@@ -14,11 +14,11 @@
 #include "engine/ui/toggle.h"
 #include "game/assets/catalogue.h"
 #include "game/build/curve_bezier.h"
-#include "game/build/track_join.h"
 #include "game/build/driving_arrows.h"
 #include "game/build/gates.h"
 #include "game/build/remove_track.h"
 #include "game/build/set_line_track.h"
+#include "game/build/track_join.h"
 #include "game/build/track_object.h"
 #include "game/race/control_game_ui.h"
 #include "tests/game/build/build_fixture.h"
@@ -228,6 +228,32 @@ TEST_F(GameSceneTest, ThePieceInHandShowsItsRoadAndDrivingDirection) {
             }
         }
     }
+}
+
+// Once a track is laid, the cars come in where it breaks off, however near the start gate the
+// piece's other end lies (a track that has turned back toward it).
+TEST_F(GameSceneTest, ThePieceInHandPointsAwayFromWhereTheTrackBreaksOff) {
+    GameScene(8, 1, 5);
+    BuildPlayer player(engine());
+    player.Tap("ItemSlot0");
+    player.Frame();
+    GameObject& preview = player.controller().PreviewHolder()->GetChild(0)->gameObject();
+    auto* arrows = preview.GetComponent<DrivingArrows>();
+    ASSERT_NE(arrows, nullptr);
+    const Vector3 gate = FindGates().start->transform().position();
+    const Vector3 first = arrows->chevrons().front()->transform().position();
+    const Vector3 last = arrows->chevrons().back()->transform().position();
+    ASSERT_LT(Vector3::Distance(first, gate), Vector3::Distance(last, gate));
+    // The track now breaks off beyond the piece's far end.
+    auto* join = player.grid().GetComponent<TrackJoin>();
+    ASSERT_NE(join, nullptr);
+    join->joined = false;
+    join->breakPoint = last + (last - first) * 2.0f;
+    player.Frame();
+    const Vector3 nowFirst = arrows->chevrons().front()->transform().position();
+    const Vector3 nowLast = arrows->chevrons().back()->transform().position();
+    EXPECT_LT(Vector3::Distance(nowFirst, join->breakPoint), Vector3::Distance(nowLast, join->breakPoint));
+    EXPECT_GT(Vector3::Dot(arrows->chevrons().front()->transform().forward(), (nowLast - nowFirst).normalized()), 0.0f);
 }
 
 TEST_F(GameSceneTest, TrackBuiltThroughTheButtonsGivesTwoConnectedLanes) {
