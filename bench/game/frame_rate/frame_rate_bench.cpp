@@ -17,11 +17,10 @@
 
 #include <epoxy/gl.h>
 
+#include "bench/game/full_grid/full_grid.h"
 #include "engine/camera/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/random.h"
-#include "engine/core/scene_manager.h"
 #include "engine/platform/offscreen_context.h"
 #include "engine/render/camera_target.h"
 #include "engine/render/png_writer.h"
@@ -29,12 +28,9 @@
 #include "engine/render/renderer.h"
 #include "engine/services/settings_store.h"
 #include "engine/ui_draw/ui_renderer.h"
-#include "game/assets/catalogue.h"
 #include "game/build/grid_build.h"
 #include "game/race/car_ai.h"
 #include "game/race/control_game_ui.h"
-#include "game/scenes/game_scene.h"
-#include "game/shell/game_manager.h"
 
 using namespace engine;
 
@@ -42,24 +38,6 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-
-// Puts a one-cell piece, turned at random, on every free cell below the top level.
-int FillGrid(GridBuild& grid) {
-    std::vector<const TrackTemplate*> singles;
-    for (const TrackTemplate& piece : catalogue::Pieces()) {
-        if (piece.slotType == SlotType::cell1) singles.push_back(&piece);
-    }
-    const float top = grid.gridY.back();
-    int placed = 0;
-    for (std::size_t i = 0; i < grid.gridPosition.size(); ++i) {
-        const Vector3 cell = grid.gridPosition[i];
-        if (grid.hadObject[i] || cell.y > top - 0.001f) continue;
-        const TrackTemplate& piece = *singles[static_cast<std::size_t>(Random::Range(0, static_cast<int>(singles.size())))];
-        grid.SetTrackObject(piece.prefab, cell, Quaternion::Euler(0, 90.0f * static_cast<float>(Random::Range(0, 4)), 0));
-        ++placed;
-    }
-    return placed;
-}
 
 // Milliseconds per frame: the whole frame, and the scene and the interface drawn again on
 // their own (each finished on the GPU) to tell them apart; logic is what remains.
@@ -127,13 +105,7 @@ int main(int argc, char** argv) {
         Engine engine({.headless = false, .screenWidth = kWidth, .screenHeight = kHeight});
         auto& interfaceDrawing = engine.Module<ui_draw::UiRenderer>();
 
-        Random::InitState(7);
-        GameManager& app = GameObject::Create("GameManager").AddComponent<GameManager>();
-        app.SetCurrentXZ(app.MaxSizeXZ());
-        app.SetCurrentY(app.MaxSizeY());
-        game_scene::Register();
-        SceneManager::LoadScene(2);
-        engine.StepFrames(2, 0.02f);
+        full_grid::OpenLargestGame();
 
         GridBuild* grid = GridBuild::Instance.Get();
         ControlGameUI* race = ControlGameUI::Instance.Get();
@@ -142,7 +114,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "frame_rate_bench: the game scene did not come up\n");
             exitCode = 1;
         } else {
-            const int pieces = FillGrid(*grid);
+            const int pieces = full_grid::Fill(*grid);
             race->ButtonStartRace();
 
             auto target = std::make_shared<RenderTexture>(kWidth, kHeight);

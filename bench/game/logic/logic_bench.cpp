@@ -12,16 +12,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/game/full_grid/full_grid.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/random.h"
-#include "engine/core/scene_manager.h"
 #include "engine/services/settings_store.h"
-#include "game/assets/catalogue.h"
 #include "game/build/grid_build.h"
 #include "game/race/control_game_ui.h"
-#include "game/scenes/game_scene.h"
-#include "game/shell/game_manager.h"
 
 using namespace engine;
 
@@ -30,24 +26,6 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kFrameBudgetMs = 16.7;
 constexpr double kTargetMs = 0.17;
-
-// Puts a one-cell piece, turned at random, on every free cell below the top level.
-int FillGrid(GridBuild& grid) {
-    std::vector<const TrackTemplate*> singles;
-    for (const TrackTemplate& piece : catalogue::Pieces()) {
-        if (piece.slotType == SlotType::cell1) singles.push_back(&piece);
-    }
-    const float top = grid.gridY.back();
-    int placed = 0;
-    for (std::size_t i = 0; i < grid.gridPosition.size(); ++i) {
-        const Vector3 cell = grid.gridPosition[i];
-        if (grid.hadObject[i] || cell.y > top - 0.001f) continue;
-        const TrackTemplate& piece = *singles[static_cast<std::size_t>(Random::Range(0, static_cast<int>(singles.size())))];
-        grid.SetTrackObject(piece.prefab, cell, Quaternion::Euler(0, 90.0f * static_cast<float>(Random::Range(0, 4)), 0));
-        ++placed;
-    }
-    return placed;
-}
 
 // Median milliseconds per frame over batches of frames.
 double MeasureMs(Engine& engine, int frames, int batches) {
@@ -78,13 +56,7 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         Engine engine;
-        Random::InitState(7);
-        GameManager& app = GameObject::Create("GameManager").AddComponent<GameManager>();
-        app.SetCurrentXZ(app.MaxSizeXZ());
-        app.SetCurrentY(app.MaxSizeY());
-        game_scene::Register();
-        SceneManager::LoadScene(2);
-        engine.StepFrames(2, 0.02f);
+        full_grid::OpenLargestGame();
 
         GridBuild* grid = GridBuild::Instance.Get();
         ControlGameUI* race = ControlGameUI::Instance.Get();
@@ -92,7 +64,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "logic_bench: the game scene did not come up\n");
             exitCode = 1;
         } else {
-            const int pieces = FillGrid(*grid);
+            const int pieces = full_grid::Fill(*grid);
             std::printf("grid 20 x 20 x 3 with %d pieces placed, %d frames of 1/60 s per batch, median of %d batches\n",
                         pieces, frames, batches);
 
