@@ -146,6 +146,13 @@ Vector3 GridBuild::GetNearestPointOnGrid(const Vector3& p) const {
     return Vector3(nx * size + o.x, ny * high + o.y, nz * size + o.z);
 }
 
+bool GridBuild::FootprintFits(const engine::Transform& markers) const {
+    for (std::size_t m = 0; m < markers.childCount(); ++m) {
+        if (CheckHadObject(markers.GetChild(m)->position())) return false;
+    }
+    return true;
+}
+
 int GridBuild::GetCellHasObject(const Vector3& p) const {
     // Same answer as walking gridPosition from 0 for the first point nearer than 0.05: every
     // such point lies within one cell (or level) of the rounded lattice coordinates, so only

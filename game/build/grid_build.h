@@ -69,6 +69,8 @@ public:
     engine::Vector3 GetNearestPointOnGrid(const engine::Vector3& position) const;
     // true when the position is outside the x/z bounds or its cell is taken.
     bool CheckHadObject(const engine::Vector3& position) const;
+    // True when no marker (child) of a footprint group stands where CheckHadObject refuses.
+    bool FootprintFits(const engine::Transform& markers) const;
     void SetCellHadObject(const engine::Vector3& position);
     // A copy of the template on the cell of the position, in the placed-objects container.
     engine::GameObject& SpawnNearestPointOnGrid(const engine::Prefab& otherObject, const engine::Vector3& position,

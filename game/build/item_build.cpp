@@ -121,11 +121,7 @@ bool ItemBuild::CheckAllCellIsEmpty() const {
     GridBuild* grid = GridBuild::Instance.Get();
     engine::Transform* holder = FootprintHolder();
     engine::Transform* group = holder ? holder->GetChild(static_cast<std::size_t>(currentCellCheck)) : nullptr;
-    if (!grid || !group) return true;
-    for (std::size_t m = 0; m < group->childCount(); ++m) {
-        if (grid->CheckHadObject(group->GetChild(m)->position())) return false;
-    }
-    return true;
+    return !grid || !group || grid->FootprintFits(*group);
 }
 
 void ItemBuild::SetActiveCellCheck(int value) {
