@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
-#include "engine/ui/event_system.h"
+#include "engine/ui/canvas_registry.h"
 
 namespace engine::ui {
 namespace {
@@ -42,11 +41,11 @@ Camera* Canvas::eventCamera() const {
 
 void Canvas::OnEnable() {
     enableSequence_ = ++nextEnableSequence;
-    EventSystem::current().AddCanvas(*this);
+    CanvasRegistry::Current().AddCanvas(*this);
 }
 
 void Canvas::OnDisable() {
-    if (auto* system = Engine::Current().FindModule<EventSystem>()) system->RemoveCanvas(*this);
+    if (auto* registry = CanvasRegistry::Find()) registry->RemoveCanvas(*this);
 }
 
 float CanvasScaler::scaleFactor() const {

@@ -50,6 +50,10 @@ EventSystem::EventSystem() {
 
 EventSystem& EventSystem::current() { return Engine::Current().Module<EventSystem>(); }
 
+CanvasRegistry& CanvasRegistry::Current() { return EventSystem::current(); }
+
+CanvasRegistry* CanvasRegistry::Find() { return Engine::Current().FindModule<EventSystem>(); }
+
 void EventSystem::AddCanvas(Canvas& canvas) {
     if (std::none_of(canvases_.begin(), canvases_.end(), [&](const Ref<Canvas>& c) { return c.Get() == &canvas; })) canvases_.emplace_back(&canvas);
 }

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/math/vector2.h"
+#include "engine/ui/canvas_registry.h"
 #include "engine/ui/pointer_handler.h"
 
 namespace engine {
@@ -22,7 +23,7 @@ class Selectable;
 // the press is a click. Canvases with a higher sortingOrder lie above lower ones (screen-space
 // canvases above world-space ones, and nearer world-space canvases above farther ones), later
 // siblings above earlier ones, children above parents.
-class EventSystem : public EngineModule {
+class EventSystem : public EngineModule, public CanvasRegistry {
 public:
     EventSystem();
     // The running engine's event system (created on first use).
@@ -43,8 +44,8 @@ public:
     Selectable* currentSelected() const { return selected_.Get(); }
     void SetSelected(Selectable* selectable);
 
-    void AddCanvas(Canvas& canvas);
-    void RemoveCanvas(Canvas& canvas);
+    void AddCanvas(Canvas& canvas) override;
+    void RemoveCanvas(Canvas& canvas) override;
 
 private:
     void Collect(GameObject& object, const Vector2& point, GameObject*& top) const;

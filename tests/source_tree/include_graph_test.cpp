@@ -66,8 +66,6 @@ const std::vector<std::set<std::string>> kCirclesToUndo{
     // Bodies and colliders with the world that steps them.
     {"engine/physics/collider", "engine/physics/physics", "engine/physics/physics_world", "engine/physics/rigidbody",
      "engine/physics/world_state"},
-    // Canvases register with the event system that routes the pointer into them.
-    {"engine/ui/canvas", "engine/ui/event_system", "engine/ui/rect_transform"},
 };
 
 bool Within(const std::set<std::string>& group, const std::set<std::string>& allowed) {
