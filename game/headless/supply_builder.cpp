@@ -113,7 +113,7 @@ Outcome Build(TrackBuilder& player, const Grid& start, const Options& options) {
                 return b.piece == piece && b.at == grid.start && b.heading == grid.startHeading;
             });
             if (isBanned || !Joins(grid, piece, c)) continue;
-            if (!c.finishes && track_plan::Plan(After(grid, c), random(), kCheckAttempts).empty()) continue;
+            if (!c.finishes && !track_plan::Joinable(After(grid, c), random(), kCheckAttempts)) continue;
             c.chance = c.finishes ? 1.0f : OfferChance(After(grid, c));
             joining.push_back(std::move(c));
         }

@@ -8,36 +8,39 @@ namespace track_plan {
 
 namespace {
 
+using Offset = std::array<int, 3>;
+constexpr int kMostCells = 4;
+
 // A piece in its own frame (driving along +z): the cells it covers and the cell it is entered
 // on, both relative to its origin, the cell the car drives into when it leaves, and the turn
 // it makes (+1 right, -1 left), as laid down in the piece catalogue. Offsets are
 // (x, level, z).
 struct Shape {
-    std::vector<std::array<int, 3>> cells;
-    std::array<int, 3> entry;
-    std::array<int, 3> next;
+    int count;
+    std::array<Offset, kMostCells> cells;
+    Offset entry;
+    Offset next;
     int turn;
 };
 
-const std::array<Shape, 11>& Shapes() {
-    static const std::array<Shape, 11> shapes{{
-        {{{0, 0, 0}}, {0, 0, 0}, {0, 0, 1}, 0},                                  // Straight
-        {{{0, 0, 0}}, {0, 0, 0}, {1, 0, 0}, +1},                                 // CurveRight
-        {{{0, 0, 0}, {0, 0, 1}}, {0, 0, 0}, {0, 0, 2}, 0},                       // StraightLong
-        {{{0, 0, 0}}, {0, 0, 0}, {-1, 0, 0}, -1},                                // CurveLeft
-        {{{0, 0, 0}, {0, 1, 0}}, {0, 0, 0}, {0, 1, 1}, 0},                       // SlopeUp
-        {{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 1}}, {0, 0, 0}, {2, 0, 1}, +1},  // CurveWideRight
-        {{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 1}}, {1, 0, 0}, {-1, 0, 1}, -1}, // CurveWideLeft
-        {{{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 1, 1}}, {0, 0, 0}, {0, 1, 2}, 0},   // RampUp
-        {{{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 1, 1}}, {0, 1, 0}, {0, 0, 2}, 0},   // RampDown
-        {{{0, 0, 0}, {0, 1, 0}}, {0, 1, 0}, {0, 0, 1}, 0},                       // SlopeDown
-        {{{0, 0, 0}, {0, 0, 1}}, {0, 0, 0}, {1, 0, 1}, +1},                      // CurveLongRight
-    }};
-    return shapes;
-}
+constexpr std::array<Shape, 11> kShapes{{
+    {1, {{{0, 0, 0}}}, {0, 0, 0}, {0, 0, 1}, 0},                                     // Straight
+    {1, {{{0, 0, 0}}}, {0, 0, 0}, {1, 0, 0}, +1},                                    // CurveRight
+    {2, {{{0, 0, 0}, {0, 0, 1}}}, {0, 0, 0}, {0, 0, 2}, 0},                          // StraightLong
+    {1, {{{0, 0, 0}}}, {0, 0, 0}, {-1, 0, 0}, -1},                                   // CurveLeft
+    {2, {{{0, 0, 0}, {0, 1, 0}}}, {0, 0, 0}, {0, 1, 1}, 0},                          // SlopeUp
+    {4, {{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 1}}}, {0, 0, 0}, {2, 0, 1}, +1},   // CurveWideRight
+    {4, {{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 1}}}, {1, 0, 0}, {-1, 0, 1}, -1},  // CurveWideLeft
+    {4, {{{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 1, 1}}}, {0, 0, 0}, {0, 1, 2}, 0},    // RampUp
+    {4, {{{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 1, 1}}}, {0, 1, 0}, {0, 0, 2}, 0},    // RampDown
+    {2, {{{0, 0, 0}, {0, 1, 0}}}, {0, 1, 0}, {0, 0, 1}, 0},                          // SlopeDown
+    {2, {{{0, 0, 0}, {0, 0, 1}}}, {0, 0, 0}, {1, 0, 1}, +1},                         // CurveLongRight
+}};
+
+const Shape& ShapeOf(int piece) { return kShapes[static_cast<std::size_t>(piece)]; }
 
 // A local offset turned to the heading and added to cell.
-Cell Turned(const Cell& cell, const std::array<int, 3>& offset, Heading heading) {
+Cell Turned(const Cell& cell, const Offset& offset, Heading heading) {
     int x = offset[0], z = offset[2];
     for (int q = 0; q < ((heading % 4) + 4) % 4; ++q) {
         const int nx = z, nz = -x;
@@ -47,15 +50,54 @@ Cell Turned(const Cell& cell, const std::array<int, 3>& offset, Heading heading)
     return Cell{cell.column + x, cell.row + z, cell.level + offset[1]};
 }
 
-Cell Minus(const Cell& a, const std::array<int, 3>& offset, Heading heading) {
+Cell Minus(const Cell& a, const Offset& offset, Heading heading) {
     const Cell zero{0, 0, 0};
     const Cell turned = Turned(zero, offset, heading);
     return Cell{a.column - turned.column, a.row - turned.row, a.level - turned.level};
 }
 
+// A footprint without a heap list: the search looks at thousands of them.
+struct Cells {
+    int count = 0;
+    std::array<Cell, kMostCells> at{};
+    const Cell* begin() const { return at.data(); }
+    const Cell* end() const { return at.data() + count; }
+};
+
+Cells CellsOf(int piece, const Cell& origin, Heading heading) {
+    const Shape& shape = ShapeOf(piece);
+    Cells cells;
+    cells.count = shape.count;
+    for (int i = 0; i < shape.count; ++i) cells.at[static_cast<std::size_t>(i)] = Turned(origin, shape.cells[static_cast<std::size_t>(i)], heading);
+    return cells;
+}
+
+// Whether the finish can be reached from entry over free cells at all, ignoring what pieces
+// can do: when it cannot, no search can find a run, whatever its dice.
+bool FinishInReach(const Grid& grid) {
+    if (!grid.Inside(grid.start)) return false;
+    std::vector<bool> seen = grid.taken;
+    std::vector<Cell> open{grid.start};
+    seen[static_cast<std::size_t>(grid.Index(grid.start))] = true;
+    while (!open.empty()) {
+        const Cell c = open.back();
+        open.pop_back();
+        static constexpr int kSteps[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        for (const auto& d : kSteps) {
+            const Cell n{c.column + d[0], c.row + d[1], c.level + d[2]};
+            if (n == grid.finish) return true;
+            if (!grid.Inside(n) || seen[static_cast<std::size_t>(grid.Index(n))]) continue;
+            seen[static_cast<std::size_t>(grid.Index(n))] = true;
+            open.push_back(n);
+        }
+    }
+    return false;
+}
+
 class Search {
 public:
-    Search(const Grid& grid, std::uint32_t seed) : grid_(grid), taken_(grid.taken), random_(seed) {}
+    // budget: the pieces tried before the search gives up.
+    Search(const Grid& grid, std::uint32_t seed, int budget = kBudget) : grid_(grid), taken_(grid.taken), random_(seed), budget_(budget) {}
 
     std::vector<Placement> Run() {
         if (!grid_.Inside(grid_.start) || taken_[static_cast<std::size_t>(grid_.Index(grid_.start))]) return {};
@@ -63,36 +105,44 @@ public:
         return {};
     }
 
-private:
     static constexpr int kBudget = 20000;
 
+private:
     int Distance(const Cell& c) const {
         return std::abs(c.column - grid_.finish.column) + std::abs(c.row - grid_.finish.row) + 2 * std::abs(c.level - grid_.finish.level);
     }
 
-    bool Fits(const std::vector<Cell>& cells) const {
+    bool Taken(const Cell& c) const { return taken_[static_cast<std::size_t>(grid_.Index(c))]; }
+
+    bool Fits(const Cells& cells) const {
         for (const Cell& c : cells) {
-            if (!grid_.Inside(c) || taken_[static_cast<std::size_t>(grid_.Index(c))]) return false;
+            if (!grid_.Inside(c) || Taken(c)) return false;
         }
         return true;
     }
 
+    void Mark(const Cells& cells, bool taken) {
+        for (const Cell& c : cells) taken_[static_cast<std::size_t>(grid_.Index(c))] = taken;
+    }
+
     bool Walk(const Cell& entry, Heading heading) {
-        if (++visited_ > kBudget) return false;
+        if (++visited_ > budget_) return false;
         struct Option {
             Placement placement;
+            Cells cells;
             Cell next;
             Heading heading;
             float score;
         };
-        std::vector<Option> options;
+        std::array<Option, kShapes.size()> options;
+        std::size_t count = 0;
         std::uniform_real_distribution<float> noise(0.0f, 4.0f);
-        for (int piece = 0; piece < 11; ++piece) {
-            const Shape& shape = Shapes()[static_cast<std::size_t>(piece)];
+        for (int piece = 0; piece < static_cast<int>(kShapes.size()); ++piece) {
+            const Shape& shape = ShapeOf(piece);
             const Cell origin = Minus(entry, shape.entry, heading);
             // The controller cannot reach column 0 or row 0, nor a level outside the grid.
             if (origin.column < 1 || origin.row < 1 || origin.level < 0 || origin.level >= grid_.levels) continue;
-            const std::vector<Cell> cells = Footprint(piece, origin, heading);
+            const Cells cells = CellsOf(piece, origin, heading);
             if (!Fits(cells)) continue;
             const auto [next, after] = ExitOf(piece, origin, heading);
             if (next == grid_.finish) {
@@ -100,20 +150,21 @@ private:
                 route_.push_back(Placement{piece, origin, heading});
                 return true;
             }
-            if (!grid_.Inside(next) || taken_[static_cast<std::size_t>(grid_.Index(next))]) continue;
+            if (!grid_.Inside(next) || Taken(next)) continue;
             // The next cell must not be one this piece covers.
             if (std::find(cells.begin(), cells.end(), next) != cells.end()) continue;
-            options.push_back(Option{Placement{piece, origin, heading}, next, after, static_cast<float>(Distance(next)) + noise(random_)});
+            options[count++] = Option{Placement{piece, origin, heading}, cells, next, after, static_cast<float>(Distance(next)) + noise(random_)};
         }
-        std::sort(options.begin(), options.end(), [](const Option& a, const Option& b) { return a.score < b.score; });
-        for (const Option& option : options) {
-            const std::vector<Cell> cells = Footprint(option.placement.piece, option.placement.origin, option.placement.heading);
-            for (const Cell& c : cells) taken_[static_cast<std::size_t>(grid_.Index(c))] = true;
+        std::sort(options.begin(), options.begin() + static_cast<std::ptrdiff_t>(count),
+                  [](const Option& a, const Option& b) { return a.score < b.score; });
+        for (std::size_t i = 0; i < count; ++i) {
+            const Option& option = options[i];
+            Mark(option.cells, true);
             route_.push_back(option.placement);
             if (Walk(option.next, option.heading)) return true;
             route_.pop_back();
-            for (const Cell& c : cells) taken_[static_cast<std::size_t>(grid_.Index(c))] = false;
-            if (visited_ > kBudget) return false;
+            Mark(option.cells, false);
+            if (visited_ > budget_) return false;
         }
         return false;
     }
@@ -121,29 +172,31 @@ private:
     const Grid& grid_;
     std::vector<bool> taken_;
     std::mt19937 random_;
+    int budget_;
     std::vector<Placement> route_;
     int visited_ = 0;
 };
 
+std::uint32_t AttemptSeed(std::uint32_t seed, std::uint32_t attempt) { return seed * 131u + attempt; }
+
 }  // namespace
 
 std::vector<Cell> Footprint(int piece, const Cell& origin, Heading heading) {
-    std::vector<Cell> cells;
-    for (const auto& offset : Shapes()[static_cast<std::size_t>(piece)].cells) cells.push_back(Turned(origin, offset, heading));
-    return cells;
+    const Cells cells = CellsOf(piece, origin, heading);
+    return {cells.begin(), cells.end()};
 }
 
 Cell EntryOf(int piece, const Cell& origin, Heading heading) {
-    return Turned(origin, Shapes()[static_cast<std::size_t>(piece)].entry, heading);
+    return Turned(origin, ShapeOf(piece).entry, heading);
 }
 
 Exit ExitOf(int piece, const Cell& origin, Heading heading) {
-    const Shape& shape = Shapes()[static_cast<std::size_t>(piece)];
+    const Shape& shape = ShapeOf(piece);
     return Exit{Turned(origin, shape.next, heading), ((heading + shape.turn) % 4 + 4) % 4};
 }
 
 Step Follow(int piece, const Cell& entry, Heading heading) {
-    const Shape& shape = Shapes()[static_cast<std::size_t>(piece)];
+    const Shape& shape = ShapeOf(piece);
     Step step;
     step.placement = Placement{piece, Minus(entry, shape.entry, heading), heading};
     step.next = Turned(step.placement.origin, shape.next, heading);
@@ -157,10 +210,26 @@ std::vector<Placement> Plan(const Grid& grid, std::uint32_t seed, int attempts) 
     // A search that went deep into a dead end is cheaper to start over with other dice than
     // to back out of.
     for (std::uint32_t attempt = 0; attempt < static_cast<std::uint32_t>(attempts); ++attempt) {
-        std::vector<Placement> route = Search(grid, seed * 131u + attempt).Run();
+        std::vector<Placement> route = Search(grid, AttemptSeed(seed, attempt)).Run();
         if (!route.empty()) return route;
     }
     return {};
+}
+
+bool Joinable(const Grid& grid, std::uint32_t seed, int attempts) {
+    if (!FinishInReach(grid)) return false;
+    // Most attempts that find a run find it within a few dozen pieces, while one that misses
+    // spends the whole budget: a short look at every attempt first settles most questions. A
+    // search takes the same steps whatever its budget until it runs out, so one that succeeds
+    // on the short budget succeeds on the whole one too.
+    constexpr int kShortBudget = 200;
+    for (std::uint32_t attempt = 0; attempt < static_cast<std::uint32_t>(attempts); ++attempt) {
+        if (!Search(grid, AttemptSeed(seed, attempt), kShortBudget).Run().empty()) return true;
+    }
+    for (std::uint32_t attempt = 0; attempt < static_cast<std::uint32_t>(attempts); ++attempt) {
+        if (!Search(grid, AttemptSeed(seed, attempt)).Run().empty()) return true;
+    }
+    return false;
 }
 
 }  // namespace track_plan

@@ -78,5 +78,8 @@ Step Follow(int piece, const Cell& entry, Heading heading);
 std::vector<Placement> Plan(const Grid& grid, std::uint32_t seed);
 // The same with this many fresh starts of the search (Plan makes 40).
 std::vector<Placement> Plan(const Grid& grid, std::uint32_t seed, int attempts);
+// Whether Plan(grid, seed, attempts) finds a run, answered without its cost where it can be:
+// a finish out of reach of free cells, or an attempt that finds its run early.
+bool Joinable(const Grid& grid, std::uint32_t seed, int attempts);
 
 }  // namespace track_plan

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 using track_plan::Cell;
@@ -88,6 +90,88 @@ TEST(TrackPlan, NoPlanWhenTheFinishIsWalledIn) {
     grid.taken[static_cast<std::size_t>(grid.Index(grid.start))] = false;
     grid.finish = {3, 3, 0};
     EXPECT_TRUE(track_plan::Plan(grid, 1).empty());
+}
+
+// The quick answer to "is there a run" agrees with the full search on grids strewn with taken
+// cells: finishes walled off from the start, finishes the free cells reach but no chain of
+// pieces does, and grids with room for runs.
+TEST(TrackPlan, JoinableAgreesWithThePlanner) {
+    std::mt19937 dice(7);
+    int walledOff = 0, unjoined = 0, joined = 0;
+    for (int trial = 0; trial < 120; ++trial) {
+        track_plan::Grid grid;
+        grid.width = 6;
+        grid.levels = 2;
+        grid.taken.assign(6 * 6 * 2, false);
+        const float share = std::uniform_real_distribution<float>(0.1f, 0.5f)(dice);
+        for (std::size_t i = 0; i < grid.taken.size(); ++i) grid.taken[i] = std::uniform_real_distribution<float>(0.0f, 1.0f)(dice) < share;
+        grid.start = {1, 2, 0};
+        grid.startHeading = 1;
+        grid.taken[static_cast<std::size_t>(grid.Index(grid.start))] = false;
+        grid.taken[static_cast<std::size_t>(grid.Index({0, 2, 0}))] = true;
+        grid.finish = {5, 4, 0};
+        grid.finishHeading = 1;
+        grid.taken[static_cast<std::size_t>(grid.Index(grid.finish))] = true;
+        const auto seed = static_cast<std::uint32_t>(trial);
+        const bool planned = !track_plan::Plan(grid, seed, 3).empty();
+        EXPECT_EQ(track_plan::Joinable(grid, seed, 3), planned) << "trial " << trial;
+        // Whether the free cells reach the finish at all, to know the table covers each kind.
+        std::vector<bool> seen = grid.taken;
+        std::vector<Cell> open{grid.start};
+        bool reached = false;
+        while (!open.empty() && !reached) {
+            const Cell c = open.back();
+            open.pop_back();
+            for (const Cell& n : {Cell{c.column + 1, c.row, c.level}, Cell{c.column - 1, c.row, c.level}, Cell{c.column, c.row + 1, c.level},
+                                  Cell{c.column, c.row - 1, c.level}, Cell{c.column, c.row, c.level + 1}, Cell{c.column, c.row, c.level - 1}}) {
+                if (n == grid.finish) reached = true;
+                if (!grid.Inside(n) || seen[static_cast<std::size_t>(grid.Index(n))]) continue;
+                seen[static_cast<std::size_t>(grid.Index(n))] = true;
+                open.push_back(n);
+            }
+        }
+        (planned ? joined : reached ? unjoined : walledOff) += 1;
+    }
+    EXPECT_GT(walledOff, 0);
+    EXPECT_GT(unjoined, 0);
+    EXPECT_GT(joined, 0);
+}
+
+// Runs that take a search long to find, on a wide open grid whose straight way to the finish
+// is walled (searches that head for the finish fill the pocket in front of the wall first):
+// the quick answer must say yes wherever the planner finds a run.
+TEST(TrackPlan, JoinableFindsTheRunsThatTakeLong) {
+    track_plan::Grid grid;
+    grid.width = 20;
+    grid.levels = 3;
+    grid.taken.assign(20 * 20 * 3, false);
+    grid.start = {1, 10, 0};
+    grid.startHeading = 1;
+    grid.taken[static_cast<std::size_t>(grid.Index({0, 10, 0}))] = true;
+    grid.finish = {19, 10, 0};
+    grid.finishHeading = 1;
+    for (int level = 0; level < 3; ++level) {
+        for (int row = 1; row < 19; ++row) grid.taken[static_cast<std::size_t>(grid.Index({10, row, level}))] = true;
+    }
+    grid.taken[static_cast<std::size_t>(grid.Index(grid.finish))] = true;
+    struct Case {
+        const char* what;
+        std::uint32_t seed;
+        int attempts;
+    };
+    const Case cases[] = {
+        {"the first attempt runs out, a later one finds a run", 5, 8},
+        {"the first attempt runs out, a later one finds a run", 10, 8},
+        {"the first attempt finds its run only late", 3, 1},
+        {"both attempts take long, one finds a run", 3, 2},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(track_plan::Plan(grid, c.seed, c.attempts).empty()) << c.what << ", seed " << c.seed;
+        EXPECT_TRUE(track_plan::Joinable(grid, c.seed, c.attempts)) << c.what << ", seed " << c.seed;
+    }
+    // Where every attempt runs out, so does the quick answer.
+    ASSERT_TRUE(track_plan::Plan(grid, 5, 1).empty());
+    EXPECT_FALSE(track_plan::Joinable(grid, 5, 1));
 }
 
 }  // namespace
