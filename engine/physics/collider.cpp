@@ -1,7 +1,7 @@
 #include "engine/physics/collider.h"
 
 #include "engine/core/game_object.h"
-#include "engine/physics/physics_world.h"
+#include "engine/physics/physics_registry.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/world_state.h"
 
@@ -20,7 +20,7 @@ Rigidbody* Collider::attachedRigidbody() const {
     return nullptr;
 }
 
-void Collider::OnEnable() { PhysicsWorld::Current().AddCollider(*this); }
+void Collider::OnEnable() { PhysicsRegistry::Current().AddCollider(*this); }
 
 void Collider::OnDisable() {
     if (entry_) entry_->world->RemoveCollider(*this);

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "engine/core/component.h"
 #include "engine/math/vector3.h"
 #include "engine/physics/bounds.h"
+#include "engine/physics/collider_geometry.h"
 #include "engine/physics/collision.h"
 
 namespace engine {
@@ -37,22 +35,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    // What the physics world builds a shape from, in the object's local space before scale.
-    struct Geometry {
-        enum class Kind { Box, Sphere, Mesh, ConvexMesh };
-        Kind kind = Kind::Box;
-        // Shape centre (box and sphere).
-        Vector3 center;
-        // Full box size.
-        Vector3 size;
-        // Sphere radius.
-        float radius = 0.0f;
-        // Mesh vertices and triangle corner indices (mesh kinds); owned by the collider.
-        const std::vector<Vector3>* vertices = nullptr;
-        const std::vector<std::uint32_t>* triangles = nullptr;
-        // Changes whenever the mesh is replaced.
-        std::uint64_t meshVersion = 0;
-    };
+    // What the physics world builds a shape from.
+    using Geometry = ColliderGeometry;
     virtual Geometry geometry() const = 0;
 
 private:

@@ -1,16 +1,8 @@
 #include "engine/physics/physics.h"
 
-#include "engine/core/game_object.h"
-#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {
-
-GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
-
-Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
-
-Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, bool hitTriggers) {
     return PhysicsWorld::Current().Raycast(ray, hit, maxDistance, hitTriggers);

@@ -39,7 +39,7 @@ constexpr float kSmallestMass = 1e-7f;
 // Bullet multiplies the two sides' friction: two default surfaces meet with 0.6.
 const float kFriction = std::sqrt(0.6f);
 
-using Kind = Collider::Geometry::Kind;
+using Kind = ColliderGeometry::Kind;
 
 ObjectTag* TagOf(const btCollisionObject* object) {
     return object ? static_cast<ObjectTag*>(object->getUserPointer()) : nullptr;
@@ -258,6 +258,8 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PhysicsWorld& PhysicsWorld::Current() { return Engine::Current().Module<PhysicsWorld>(); }
+
+PhysicsRegistry& PhysicsRegistry::Current() { return PhysicsWorld::Current(); }
 
 Vector3 PhysicsWorld::Gravity() const { return state_->gravity; }
 

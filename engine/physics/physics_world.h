@@ -8,7 +8,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/math/vector3.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/physics_registry.h"
+#include "engine/physics/ray.h"
+#include "engine/physics/raycast_hit.h"
 
 namespace engine {
 
@@ -26,7 +28,7 @@ struct PairRecord;
 // contact callbacks (OnCollisionEnter/Exit, OnTriggerEnter/Exit) once for each pair that
 // started or stopped touching during the step. Pairs of two static colliders, and collision
 // pairs with no dynamic body, report nothing.
-class PhysicsWorld : public EngineModule {
+class PhysicsWorld : public EngineModule, public PhysicsRegistry {
 public:
     // A contact starts when its surfaces come within this distance (world units).
     static constexpr float kTouchDistance = 0.001f;
@@ -52,10 +54,10 @@ public:
     std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, bool hitTriggers);
 
     // Registration, called by the components when they are switched on and off.
-    void AddCollider(Collider& collider);
-    void RemoveCollider(Collider& collider);
-    void AddBody(Rigidbody& body);
-    void RemoveBody(Rigidbody& body);
+    void AddCollider(Collider& collider) override;
+    void RemoveCollider(Collider& collider) override;
+    void AddBody(Rigidbody& body) override;
+    void RemoveBody(Rigidbody& body) override;
 
     // Bookkeeping shared with the components' implementation.
     physics_internal::WorldState& state() { return *state_; }

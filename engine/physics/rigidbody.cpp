@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/transform.h"
-#include "engine/physics/physics_world.h"
+#include "engine/physics/physics_registry.h"
 #include "engine/physics/world_state.h"
 
 namespace engine {
@@ -18,7 +18,7 @@ Rigidbody::~Rigidbody() {
     if (entry_) entry_->world->RemoveBody(*this);
 }
 
-void Rigidbody::OnEnable() { PhysicsWorld::Current().AddBody(*this); }
+void Rigidbody::OnEnable() { PhysicsRegistry::Current().AddBody(*this); }
 
 void Rigidbody::OnDisable() {
     if (entry_) entry_->world->RemoveBody(*this);

@@ -15,12 +15,15 @@
 #include "engine/core/object.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
-#include "engine/physics/collider.h"
+#include "engine/physics/collider_geometry.h"
 #include "engine/physics/collision.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/physics_registry.h"
+#include "engine/physics/rigidbody_constraints.h"
 
 namespace engine {
-class PhysicsWorld;
+class Collider;
+class GameObject;
+class Rigidbody;
 }
 
 namespace engine::physics_internal {
@@ -58,7 +61,7 @@ struct ObjectTag {
 
 // The shape as last built, to tell when the collider or its scale changed.
 struct BuiltShape {
-    Collider::Geometry::Kind kind = Collider::Geometry::Kind::Box;
+    ColliderGeometry::Kind kind = ColliderGeometry::Kind::Box;
     Vector3 center;
     Vector3 size;
     float radius = 0.0f;
@@ -81,7 +84,8 @@ struct ShapeParts {
 
 // One registered collider.
 struct ColliderEntry {
-    PhysicsWorld* world = nullptr;
+    // The world it signed in with.
+    PhysicsRegistry* world = nullptr;
     Collider* collider = nullptr;
     std::uint64_t id = 0;
     // The body it is part of (compound child or trigger that follows the body); null: static.
@@ -111,7 +115,8 @@ struct ColliderEntry {
 
 // One registered rigidbody.
 struct BodyEntry {
-    PhysicsWorld* world = nullptr;
+    // The world it signed in with.
+    PhysicsRegistry* world = nullptr;
     Rigidbody* rb = nullptr;
     std::uint64_t id = 0;
     std::unique_ptr<btRigidBody> body;

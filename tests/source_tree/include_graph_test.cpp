@@ -63,9 +63,6 @@ const std::vector<std::set<std::string>> kCirclesToUndo{
     // The object model: objects, components, transforms, scenes and the engine's frame.
     {"engine/core/component", "engine/core/coroutine", "engine/core/engine", "engine/core/game_object",
      "engine/core/scene_manager", "engine/core/time", "engine/core/transform"},
-    // Bodies and colliders with the world that steps them.
-    {"engine/physics/collider", "engine/physics/physics", "engine/physics/physics_world", "engine/physics/rigidbody",
-     "engine/physics/world_state"},
 };
 
 bool Within(const std::set<std::string>& group, const std::set<std::string>& allowed) {
