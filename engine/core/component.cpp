@@ -1,12 +1,12 @@
 #include "engine/core/component.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
 
 namespace engine {
 
 Component::~Component() {
-    if (Engine* engine = Engine::TryCurrent()) engine->coroutines().StopOwnedBy(this);
+    if (Runtime* runtime = Runtime::TryCurrent()) runtime->StopCoroutines(*this);
 }
 
 Transform& Component::transform() const { return owner_->transform(); }
@@ -36,15 +36,15 @@ void Component::LateUpdate() { NoteUnused(kNoLateUpdate); }
 void Component::NoteUnused(Unused step) {
     if (unusedSteps_ & step) return;
     unusedSteps_ = static_cast<std::uint8_t>(unusedSteps_ | step);
-    Engine::NoteHierarchyChanged();
+    Runtime::NoteHierarchyChanged();
 }
 
 CoroutineHandle Component::StartCoroutine(Coroutine routine) {
-    return Engine::Current().coroutines().Start(std::move(routine), this);
+    return Runtime::Current().StartCoroutine(std::move(routine), this);
 }
 
 void Component::StopCoroutine(const CoroutineHandle& handle) { handle.Stop(); }
 
-void Component::StopAllCoroutines() { Engine::Current().coroutines().StopOwnedBy(this); }
+void Component::StopAllCoroutines() { Runtime::Current().StopCoroutines(*this); }
 
 }  // namespace engine

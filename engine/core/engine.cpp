@@ -11,9 +11,7 @@
 
 namespace engine {
 
-Engine* Engine::current_ = nullptr;
-
-Engine::Engine(EngineOptions options) : options_(options), scenes_((current_ = this, *this)) {
+Engine::Engine(EngineOptions options) : options_(options), scenes_((MakeCurrent(), *this)) {
     Screen::SetSize(options_.screenWidth, options_.screenHeight);
 }
 
@@ -27,19 +25,23 @@ Engine::~Engine() {
     coroutines_.StopAll();
     moduleOrder_.clear();
     modules_.clear();
-    if (current_ == this) current_ = nullptr;
+    StopBeingCurrent();
 }
 
-Engine& Engine::Current() {
-    if (!current_) throw std::logic_error("no engine is running");
-    return *current_;
+// The engine is the one runtime there is.
+Engine& Engine::Current() { return static_cast<Engine&>(Runtime::Current()); }
+
+Engine* Engine::TryCurrent() { return static_cast<Engine*>(Runtime::TryCurrent()); }
+
+CoroutineHandle Engine::StartCoroutine(Coroutine&& routine, Component* owner) {
+    return coroutines_.Start(std::move(routine), owner);
 }
 
-Engine* Engine::TryCurrent() { return current_; }
+void Engine::StopCoroutines(const Component& owner) { coroutines_.StopOwnedBy(&owner); }
 
 std::shared_ptr<Engine::LiveComponents> Engine::Live() {
-    if (live_ && !liveDirty_) return live_;
-    liveDirty_ = false;
+    if (live_ && !hierarchyChanged_) return live_;
+    hierarchyChanged_ = false;
     auto lists = std::make_shared<LiveComponents>();
     auto collect = [&lists](auto& self, GameObject& object) -> void {
         if (!object.activeSelf() || object.IsDestroyPending()) return;
@@ -85,7 +87,7 @@ void Engine::ForEachModule(Fn&& fn) {
 }
 
 void Engine::Step(float frameSeconds) {
-    current_ = this;
+    MakeCurrent();
     if (frameSeconds < 0.0f) frameSeconds = 0.0f;
 
     scenes_.ProcessPendingLoad();
@@ -248,7 +250,7 @@ void Engine::Destroy(GameObject& object, float delay) {
     }
     if (object.destroyPending_) return;
     object.destroyPending_ = true;
-    liveDirty_ = true;
+    hierarchyChanged_ = true;
     pendingDestroy_.emplace_back(&object);
 }
 
@@ -299,7 +301,7 @@ void Engine::FlushDestruction() {
         it = delayed_.erase(it);
     }
 
-    if (!pendingComponentDestroy_.empty() || !pendingDestroy_.empty()) liveDirty_ = true;
+    if (!pendingComponentDestroy_.empty() || !pendingDestroy_.empty()) hierarchyChanged_ = true;
     std::vector<Ref<Component>> components;
     components.swap(pendingComponentDestroy_);
     for (auto& ref : components) {
@@ -331,10 +333,10 @@ void Engine::SwitchSceneBegin() {
 }
 
 void Engine::DestroyScene(Scene& scene) {
-    liveDirty_ = true;
+    hierarchyChanged_ = true;
     for (const auto& root : scene.roots_) DestroyCallbacks(*root);
     while (!scene.roots_.empty()) scene.roots_.pop_back();
-    liveDirty_ = true;
+    hierarchyChanged_ = true;
 }
 
 void Destroy(GameObject* object, float delay) {

@@ -5,8 +5,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/coroutine.h"
+#include "engine/core/coroutine_scheduler.h"
 #include "engine/core/object.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 
 namespace engine {
@@ -43,7 +44,7 @@ struct EngineOptions {
 
 // The running engine: scenes, the frame loop, clocks, destruction and modules. One at a time;
 // tests create a fresh one per case.
-class Engine {
+class Engine : public Runtime {
 public:
     explicit Engine(EngineOptions options = {});
     ~Engine();
@@ -82,8 +83,12 @@ public:
         return it == modules_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
 
-    SceneManager& scenes() { return scenes_; }
+    SceneManager& scenes() override { return scenes_; }
+    Scene& activeScene() override { return *scenes_.active_; }
+    Scene& persistentScene() override { return *scenes_.persistent_; }
     CoroutineScheduler& coroutines() { return coroutines_; }
+    CoroutineHandle StartCoroutine(Coroutine&& routine, Component* owner) override;
+    void StopCoroutines(const Component& owner) override;
 
     // The app went to the background (true) or came back (false): OnApplicationPause on
     // every active component.
@@ -95,35 +100,16 @@ public:
     void Destroy(Component& component, float delay = 0.0f);
 
     // Component waking, deferred while a prefab or scene is being built.
-    void BeginBuild();
-    void EndBuild();
-    void ComponentAttached(Component& component);
-    void ObjectActivated(GameObject& object);
-    void ObjectDeactivated(GameObject& object);
-    // Objects or components were added, removed, moved, switched on or off: the lists of
-    // components the frame steps are made again before the next step.
-    static void NoteHierarchyChanged() {
-        if (current_) current_->liveDirty_ = true;
-    }
+    void BeginBuild() override;
+    void EndBuild() override;
+    void ComponentAttached(Component& component) override;
+    void ObjectActivated(GameObject& object) override;
+    void ObjectDeactivated(GameObject& object) override;
     // Scene switches (called by the scene manager).
-    void SwitchSceneBegin();
-    void DestroyScene(Scene& scene);
+    void SwitchSceneBegin() override;
+    void DestroyScene(Scene& scene) override;
+    bool waitsForSceneLoads() const override { return options_.waitForSceneLoads; }
 
-    // Clocks (read through Time).
-    struct Clock {
-        float deltaTime = 0.0f;
-        float unscaledDeltaTime = 0.0f;
-        float frameDeltaTime = 0.0f;
-        float timeScale = 1.0f;
-        double time = 0.0;
-        double unscaledTime = 0.0;
-        double fixedTime = 0.0;
-        double fixedAccumulator = 0.0;
-        long long frameCount = 0;
-        bool inFixedStep = false;
-    };
-    Clock& clock() { return clock_; }
-    static constexpr float kFixedDeltaTime = 0.02f;
 
 private:
     // The components of active, living objects in scene order (active scene first, then the
@@ -154,16 +140,12 @@ private:
     void EnableSubtree(GameObject& object);
     void DestroyCallbacks(GameObject& object);
 
-    static Engine* current_;
-
     EngineOptions options_;
-    Clock clock_;
     CoroutineScheduler coroutines_;
     SceneManager scenes_;
     std::unordered_map<std::type_index, std::unique_ptr<EngineModule>> modules_;
     std::vector<EngineModule*> moduleOrder_;
     int buildDepth_ = 0;
-    bool liveDirty_ = true;
     std::shared_ptr<LiveComponents> live_;
     std::vector<Ref<Component>> pendingWake_;
     std::vector<Ref<GameObject>> pendingDestroy_;

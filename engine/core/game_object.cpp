@@ -1,8 +1,7 @@
 #include "engine/core/game_object.h"
 
-#include "engine/core/engine.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/core/scene_manager.h"
 
 namespace engine {
 
@@ -20,7 +19,7 @@ GameObject::~GameObject() {
 }
 
 GameObject& GameObject::Create(const std::string& name, Transform* parent) {
-    Scene& scene = parent ? *parent->gameObject().scene() : SceneManager::GetActiveScene();
+    Scene& scene = parent ? *parent->gameObject().scene() : Runtime::Current().activeScene();
     std::unique_ptr<GameObject> object(new GameObject(name, &scene));
     GameObject& ref = *object;
     if (parent) {
@@ -29,7 +28,7 @@ GameObject& GameObject::Create(const std::string& name, Transform* parent) {
     } else {
         scene.roots_.push_back(std::move(object));
     }
-    Engine::NoteHierarchyChanged();
+    Runtime::NoteHierarchyChanged();
     return ref;
 }
 
@@ -37,7 +36,7 @@ std::uint64_t GameObject::activeGeneration_ = 1;
 
 void GameObject::NoteActiveStateChanged() {
     ++activeGeneration_;
-    Engine::NoteHierarchyChanged();
+    Runtime::NoteHierarchyChanged();
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -55,11 +54,11 @@ void GameObject::SetActive(bool value) {
     activeSelf_ = value;
     NoteActiveStateChanged();
     if (!parentActive) return;
-    if (Engine* engine = Engine::TryCurrent()) {
+    if (Runtime* runtime = Runtime::TryCurrent()) {
         if (value) {
-            engine->ObjectActivated(*this);
+            runtime->ObjectActivated(*this);
         } else {
-            engine->ObjectDeactivated(*this);
+            runtime->ObjectDeactivated(*this);
         }
     }
 }
@@ -69,8 +68,8 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component& ref = *component;
     components_.push_back(std::move(component));
     ForgetLookups();
-    Engine::NoteHierarchyChanged();
-    if (Engine* engine = Engine::TryCurrent()) engine->ComponentAttached(ref);
+    Runtime::NoteHierarchyChanged();
+    if (Runtime* runtime = Runtime::TryCurrent()) runtime->ComponentAttached(ref);
 }
 
 void GameObject::SetSceneRecursive(Scene* scene) {
@@ -96,8 +95,9 @@ void Visit(GameObject& object, Pred&& pred, std::vector<GameObject*>& found, boo
 template <typename Pred>
 std::vector<GameObject*> Search(Pred&& pred, bool firstOnly) {
     std::vector<GameObject*> found;
-    if (!Engine::TryCurrent()) return found;
-    for (Scene* scene : {&SceneManager::GetActiveScene(), &SceneManager::PersistentScene()}) {
+    Runtime* runtime = Runtime::TryCurrent();
+    if (!runtime) return found;
+    for (Scene* scene : {&runtime->activeScene(), &runtime->persistentScene()}) {
         for (GameObject* root : scene->GetRootGameObjects()) Visit(*root, pred, found, firstOnly);
     }
     return found;

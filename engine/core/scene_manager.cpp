@@ -1,7 +1,7 @@
 #include "engine/core/scene_manager.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
 #include "engine/services/log.h"
 
 namespace engine {
@@ -24,8 +24,8 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
     return roots;
 }
 
-SceneManager::SceneManager(Engine& engine)
-    : engine_(engine),
+SceneManager::SceneManager(Runtime& runtime)
+    : runtime_(runtime),
       active_(std::make_unique<Scene>(-1, "Untitled")),
       persistent_(std::make_unique<Scene>(-2, "DontDestroyOnLoad")) {}
 
@@ -54,7 +54,7 @@ void SceneManager::LoadScene(int buildIndex) {
     auto pending = std::make_unique<PendingLoad>();
     pending->buildIndex = buildIndex;
     pending->operation = std::make_shared<AsyncOperation>();
-    Engine::Current().scenes().pending_.push_back(std::move(pending));
+    Runtime::Current().scenes().pending_.push_back(std::move(pending));
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
@@ -83,13 +83,13 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
         operation->progress_.store(0.9f);
         operation->prepared_.store(true);
     });
-    Engine::Current().scenes().pending_.push_back(std::move(pending));
+    Runtime::Current().scenes().pending_.push_back(std::move(pending));
     return operation;
 }
 
-Scene& SceneManager::GetActiveScene() { return *Engine::Current().scenes().active_; }
+Scene& SceneManager::GetActiveScene() { return *Runtime::Current().scenes().active_; }
 
-Scene& SceneManager::PersistentScene() { return *Engine::Current().scenes().persistent_; }
+Scene& SceneManager::PersistentScene() { return *Runtime::Current().scenes().persistent_; }
 
 void SceneManager::DontDestroyOnLoad(GameObject& object) {
     Transform& root = object.transform().root();
@@ -103,7 +103,7 @@ void SceneManager::DontDestroyOnLoad(GameObject& object) {
             from->roots_.erase(it);
             moved->SetSceneRecursive(&to);
             to.roots_.push_back(std::move(moved));
-            Engine::NoteHierarchyChanged();
+            Runtime::NoteHierarchyChanged();
             return;
         }
     }
@@ -116,7 +116,7 @@ void SceneManager::ProcessPendingLoad() {
         PendingLoad& next = *pending_.front();
         const bool synchronous = !next.loader.joinable() && !next.operation->prepared_.load();
         if (!synchronous) {
-            if (engine_.options().waitForSceneLoads && next.loader.joinable()) next.loader.join();
+            if (runtime_.waitsForSceneLoads() && next.loader.joinable()) next.loader.join();
             if (!next.operation->prepared_.load() || !next.operation->allowSceneActivation) return;
             if (next.loader.joinable()) next.loader.join();
         } else if (auto& def = Registry()[next.buildIndex]; def.prepare) {
@@ -130,14 +130,14 @@ void SceneManager::ProcessPendingLoad() {
 
 void SceneManager::SwitchTo(int buildIndex, AsyncOperation* operation) {
     const SceneDefinition& definition = Registry()[buildIndex];
-    engine_.SwitchSceneBegin();
+    runtime_.SwitchSceneBegin();
     std::unique_ptr<Scene> old = std::move(active_);
     active_ = std::make_unique<Scene>(buildIndex, definition.name);
-    engine_.DestroyScene(*old);
+    runtime_.DestroyScene(*old);
     old.reset();
-    engine_.BeginBuild();
+    runtime_.BeginBuild();
     if (definition.build) definition.build(*active_);
-    engine_.EndBuild();
+    runtime_.EndBuild();
     if (operation) {
         operation->progress_.store(1.0f);
         operation->done_.store(true);

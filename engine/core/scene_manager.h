@@ -9,14 +9,14 @@
 
 namespace engine {
 
-class Engine;
+class Runtime;
 class GameObject;
 
 // Numbered scenes: registration, synchronous and asynchronous loads, and the objects that
 // survive loads. A load switches scenes at the start of a frame, never inside a step.
 class SceneManager {
 public:
-    explicit SceneManager(Engine& engine);
+    explicit SceneManager(Runtime& runtime);
     ~SceneManager();
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
@@ -49,7 +49,7 @@ private:
     void SwitchTo(int buildIndex, AsyncOperation* operation);
     static std::map<int, SceneDefinition>& Registry();
 
-    Engine& engine_;
+    Runtime& runtime_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     std::vector<std::unique_ptr<PendingLoad>> pending_;

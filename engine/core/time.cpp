@@ -1,12 +1,12 @@
 #include "engine/core/time.h"
 
-#include "engine/core/engine.h"
+#include "engine/core/runtime.h"
 
 namespace engine {
 namespace {
-const Engine::Clock* ClockOrNull() {
-    Engine* engine = Engine::TryCurrent();
-    return engine ? &engine->clock() : nullptr;
+const Runtime::Clock* ClockOrNull() {
+    Runtime* runtime = Runtime::TryCurrent();
+    return runtime ? &runtime->clock() : nullptr;
 }
 }  // namespace
 
@@ -18,13 +18,13 @@ float Time::unscaledDeltaTime() {
     const auto* c = ClockOrNull();
     return c ? c->unscaledDeltaTime : 0.0f;
 }
-float Time::fixedDeltaTime() { return Engine::kFixedDeltaTime; }
+float Time::fixedDeltaTime() { return Runtime::kFixedDeltaTime; }
 float Time::timeScale() {
     const auto* c = ClockOrNull();
     return c ? c->timeScale : 1.0f;
 }
 void Time::SetTimeScale(float scale) {
-    if (Engine* engine = Engine::TryCurrent()) engine->clock().timeScale = scale < 0.0f ? 0.0f : scale;
+    if (Runtime* runtime = Runtime::TryCurrent()) runtime->clock().timeScale = scale < 0.0f ? 0.0f : scale;
 }
 double Time::time() {
     const auto* c = ClockOrNull();

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/core/scene_manager.h"
 
 namespace engine {
 namespace {
@@ -98,7 +97,7 @@ void Transform::SetSiblingIndex(std::size_t index) {
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
     index = std::min(index, list.size());
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
-    Engine::NoteHierarchyChanged();
+    Runtime::NoteHierarchyChanged();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(OwnerList().size()); }
@@ -143,7 +142,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     parent_ = newParent;
     Touch();
     Scene* targetScene = newParent ? newParent->gameObject().scene() : owner_.scene();
-    if (!targetScene) targetScene = &SceneManager::GetActiveScene();
+    if (!targetScene) targetScene = &Runtime::Current().activeScene();
     owner_.SetSceneRecursive(targetScene);
     auto& to = newParent ? newParent->children_ : targetScene->roots_;
     to.push_back(std::move(self));

@@ -60,9 +60,8 @@ TEST_F(IncludeGraphTest, AGraphWithADirectionHasNoCircle) {
 // The circles still to undo, each as the files that reach each other through it. One may
 // lose files, never gain any; a circle outside them, or a group mended but still listed, fails.
 const std::vector<std::set<std::string>> kCirclesToUndo{
-    // The object model: objects, components, transforms, scenes and the engine's frame.
-    {"engine/core/component", "engine/core/coroutine", "engine/core/engine", "engine/core/game_object",
-     "engine/core/scene_manager", "engine/core/time", "engine/core/transform"},
+    // An object, the components it holds and the transform that holds its children.
+    {"engine/core/component", "engine/core/game_object", "engine/core/transform"},
 };
 
 bool Within(const std::set<std::string>& group, const std::set<std::string>& allowed) {
