@@ -26,6 +26,15 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
 
 Texture2D::~Texture2D() = default;
 
+void Texture2D::PaintOnFirstUse(std::function<void(Texture2D&)> paint) { paint_ = std::move(paint); }
+
+void Texture2D::PaintNow() const {
+    // Taken out first: the paint itself sets pixels.
+    const std::function<void(Texture2D&)> paint = std::move(paint_);
+    paint_ = nullptr;
+    paint(const_cast<Texture2D&>(*this));
+}
+
 void Texture2D::SetGpu(std::shared_ptr<GpuData> data) { gpu_ = std::move(data); }
 
 int Texture2D::WrapX(int x) const {
@@ -46,12 +55,14 @@ std::size_t Texture2D::Offset(int x, int y) const {
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
+    Painted();
     const std::uint8_t* p = pixels_.data() + Offset(x, y);
     const float a = format_ == TextureFormat::RGB24 ? 1.0f : static_cast<float>(p[3]) / 255.0f;
     return {static_cast<float>(p[0]) / 255.0f, static_cast<float>(p[1]) / 255.0f, static_cast<float>(p[2]) / 255.0f, a};
 }
 
 void Texture2D::SetPixel(int x, int y, const Color& color) {
+    Painted();
     std::uint8_t* p = pixels_.data() + Offset(x, y);
     p[0] = ToByte(color.r);
     p[1] = ToByte(color.g);

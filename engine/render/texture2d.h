@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,11 @@ public:
     bool mipChain() const { return mipChain_; }
     int bytesPerPixel() const { return format_ == TextureFormat::RGB24 ? 3 : 4; }
 
+    // Paints the pixels the first time anything reads or changes them (the renderer included),
+    // not now: a picture made at start-up that is never drawn, as without a window, costs
+    // nothing. A paint still waiting is replaced.
+    void PaintOnFirstUse(std::function<void(Texture2D&)> paint);
+
     // Pixel (x, y) counted from the bottom-left; coordinates outside the picture follow
     // wrapMode.
     Color GetPixel(int x, int y) const;
@@ -60,11 +66,23 @@ public:
     Color GetPixelBilinear(float u, float v) const;
 
     // The raw bytes, bottom row first; changing them through rawData needs Apply.
-    const std::vector<std::uint8_t>& rawData() const { return pixels_; }
-    std::vector<std::uint8_t>& rawData() { return pixels_; }
+    const std::vector<std::uint8_t>& rawData() const {
+        Painted();
+        return pixels_;
+    }
+    std::vector<std::uint8_t>& rawData() {
+        Painted();
+        return pixels_;
+    }
     // Marks the pixels as changed so the next draw uploads them (and rebuilds mip levels).
-    void Apply() { ++version_; }
-    std::uint64_t version() const { return version_; }
+    void Apply() {
+        Painted();
+        ++version_;
+    }
+    std::uint64_t version() const {
+        Painted();
+        return version_;
+    }
 
     // The GPU copy, made and released by the renderer's code (gl_objects); null until the
     // first draw. Shared ownership lets this side hold it without knowing the GPU's types.
@@ -73,6 +91,11 @@ public:
     void SetGpu(std::shared_ptr<GpuData> data);
 
 private:
+    // Runs a waiting paint.
+    void Painted() const {
+        if (paint_) PaintNow();
+    }
+    void PaintNow() const;
     std::size_t Offset(int x, int y) const;
     int WrapX(int x) const;
     int WrapY(int y) const;
@@ -84,6 +107,8 @@ private:
     std::vector<std::uint8_t> pixels_;
     std::uint64_t version_ = 1;
     std::shared_ptr<GpuData> gpu_;
+    // Pixels are the picture's contents, and reading them paints them first.
+    mutable std::function<void(Texture2D&)> paint_;
 };
 
 }  // namespace engine

@@ -151,7 +151,10 @@ std::vector<Vector3> FootprintOffsets(SlotType kind) {
     return {};
 }
 
-std::shared_ptr<engine::Texture2D> PiecePicture(const PieceShape& shape, SlotType kind, const Color& body, int pixels) {
+namespace {
+
+void PaintPiece(engine::Texture2D& picture, const PieceShape& shape, SlotType kind, const Color& body) {
+    const int pixels = picture.width();
     // The square around the footprint's cells, seen from above with +z up the picture.
     float minX = std::numeric_limits<float>::max(), maxX = -minX, minZ = minX, maxZ = -minX;
     for (const Vector3& cell : FootprintOffsets(kind)) {
@@ -172,8 +175,6 @@ std::shared_ptr<engine::Texture2D> PiecePicture(const PieceShape& shape, SlotTyp
     }
     const float lowY = std::min(shape.entry.y, shape.exit.y), rise = std::fabs(shape.exit.y - shape.entry.y);
 
-    auto picture = std::make_shared<engine::Texture2D>(pixels, pixels, engine::TextureFormat::RGBA32);
-    picture->wrapMode = engine::TextureWrapMode::Clamp;
     const Color clear(0.0f, 0.0f, 0.0f, 0.0f);
     const Color road(0.22f, 0.22f, 0.24f, 1.0f);
     for (int py = 0; py < pixels; ++py) {
@@ -198,9 +199,18 @@ std::shared_ptr<engine::Texture2D> PiecePicture(const PieceShape& shape, SlotTyp
             } else if (nearest < kRoadHalfWidth) {
                 c = Color::white();
             }
-            picture->SetPixel(px, py, c);
+            picture.SetPixel(px, py, c);
         }
     }
-    picture->Apply();
+    picture.Apply();
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Texture2D> PiecePicture(const PieceShape& shape, SlotType kind, const Color& body, int pixels) {
+    auto picture = std::make_shared<engine::Texture2D>(pixels, pixels, engine::TextureFormat::RGBA32);
+    picture->wrapMode = engine::TextureWrapMode::Clamp;
+    // Painted when first drawn: a game without a window draws none.
+    picture->PaintOnFirstUse([shape, kind, body](engine::Texture2D& texture) { PaintPiece(texture, shape, kind, body); });
     return picture;
 }

@@ -159,18 +159,21 @@ std::shared_ptr<engine::Texture2D> Paint(IconKind kind) {
     auto texture = std::make_shared<engine::Texture2D>(kPixels, kPixels);
     texture->name = "Icon";
     texture->wrapMode = engine::TextureWrapMode::Clamp;
-    std::vector<engine::Color> pixels(static_cast<std::size_t>(kPixels * kPixels));
-    const float pixel = 1.0f / kPixels;
-    for (int y = 0; y < kPixels; ++y) {
-        for (int x = 0; x < kPixels; ++x) {
-            const Vector2 p((static_cast<float>(x) + 0.5f) * pixel, (static_cast<float>(y) + 0.5f) * pixel);
-            // Coverage over one pixel's width of edge.
-            const float cover = std::clamp(0.5f - Distance(kind, p) / pixel, 0.0f, 1.0f);
-            pixels[static_cast<std::size_t>(y * kPixels + x)] = engine::Color(1.0f, 1.0f, 1.0f, cover);
+    // Painted when first drawn: a game without a window draws none.
+    texture->PaintOnFirstUse([kind](engine::Texture2D& picture) {
+        std::vector<engine::Color> pixels(static_cast<std::size_t>(kPixels * kPixels));
+        const float pixel = 1.0f / kPixels;
+        for (int y = 0; y < kPixels; ++y) {
+            for (int x = 0; x < kPixels; ++x) {
+                const Vector2 p((static_cast<float>(x) + 0.5f) * pixel, (static_cast<float>(y) + 0.5f) * pixel);
+                // Coverage over one pixel's width of edge.
+                const float cover = std::clamp(0.5f - Distance(kind, p) / pixel, 0.0f, 1.0f);
+                pixels[static_cast<std::size_t>(y * kPixels + x)] = engine::Color(1.0f, 1.0f, 1.0f, cover);
+            }
         }
-    }
-    texture->SetPixels(pixels);
-    texture->Apply();
+        picture.SetPixels(pixels);
+        picture.Apply();
+    });
     return texture;
 }
 

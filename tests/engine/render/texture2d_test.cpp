@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -97,4 +98,54 @@ TEST(Texture2D, ApplyMarksThePixelsForUpload) {
     const auto before = tex.version();
     tex.Apply();
     EXPECT_NE(tex.version(), before);
+}
+
+// A picture painted on first use: nothing runs until the pixels are read, changed or asked for
+// by the renderer; then the paint runs once, before the change that asked for it.
+TEST(Texture2D, APaintOnFirstUseRunsOnceWhenThePixelsAreNeeded) {
+    struct Case {
+        const char* what;
+        std::function<void(Texture2D&)> use;
+        // The red channel of pixel (0, 0) afterwards.
+        float red;
+    };
+    const Case cases[] = {
+        {"reading a pixel", [](Texture2D& t) { t.GetPixel(0, 0); }, 0.2f},
+        {"reading all pixels", [](Texture2D& t) { t.GetPixels(); }, 0.2f},
+        {"sampling", [](Texture2D& t) { t.GetPixelBilinear(0.5f, 0.5f); }, 0.2f},
+        {"the raw bytes", [](Texture2D& t) { static_cast<const Texture2D&>(t).rawData(); }, 0.2f},
+        {"the renderer's version check", [](Texture2D& t) { t.version(); }, 0.2f},
+        {"a pixel set over it", [](Texture2D& t) { t.SetPixel(0, 0, Color(1, 0, 0, 1)); }, 1.0f},
+        {"a block set over it", [](Texture2D& t) { t.SetPixels(0, 0, 1, 1, {Color(0.6f, 0, 0, 1)}); }, 0.6f},
+    };
+    for (const Case& c : cases) {
+        Texture2D tex(2, 2);
+        int paints = 0;
+        tex.PaintOnFirstUse([&paints](Texture2D& t) {
+            ++paints;
+            t.SetPixels({Color(0.2f, 0, 0, 1), Color(0.2f, 0, 0, 1), Color(0.2f, 0, 0, 1), Color(0.2f, 0, 0, 1)});
+            t.Apply();
+        });
+        EXPECT_EQ(paints, 0) << c.what;
+        EXPECT_EQ(tex.width(), 2) << c.what;
+        EXPECT_EQ(paints, 0) << c.what;
+        c.use(tex);
+        EXPECT_EQ(paints, 1) << c.what;
+        EXPECT_NEAR(tex.GetPixel(0, 0).r, c.red, 0.01f) << c.what;
+        EXPECT_NEAR(tex.GetPixel(1, 1).r, 0.2f, 0.01f) << c.what;
+        EXPECT_EQ(paints, 1) << c.what;
+    }
+}
+
+// The renderer uploads when the version moved since its last upload: a picture painted late
+// still reads as changed after the version it first saw.
+TEST(Texture2D, APaintedPictureIsNewerThanTheBlankOne) {
+    Texture2D blank(2, 2);
+    Texture2D painted(2, 2);
+    painted.PaintOnFirstUse([](Texture2D& t) {
+        t.SetPixel(0, 0, Color::white());
+        t.Apply();
+    });
+    EXPECT_GT(painted.version(), blank.version());
+    EXPECT_EQ(painted.rawData()[0], 255);
 }
