@@ -29,7 +29,7 @@ void AudioSource::Play() {
         Log::Line("AudioSource on ", name(), ": cannot play while switched off");
         return;
     }
-    System();
+    System().Prepare(clip);
     if (playing_ && paused_ && started_ == clip) {
         paused_ = false;
         return;
@@ -70,7 +70,8 @@ void AudioSource::SetTime(float seconds) {
 }
 
 void AudioSource::OnEnable() {
-    System();
+    // A clip set before the source joins is made while the scene loads, not when it starts.
+    System().Prepare(clip);
     if (playOnAwake) Play();
 }
 

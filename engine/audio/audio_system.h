@@ -55,6 +55,11 @@ public:
     bool deviceOpen() const { return device_ != 0; }
     // The SDL driver in use, empty without a device.
     const std::string& driverName() const { return driver_; }
+    // Makes a clip's samples now, on the game's thread, when there is a device to hear them
+    // (clips are made when first needed; without a device they never are).
+    void Prepare(const AudioClipPtr& clip) const {
+        if (clip && deviceOpen()) clip->Prepare();
+    }
 
     // The app went to the background (true) or came back: every source holds.
     void SetApplicationPaused(bool paused) { applicationPaused_ = paused; }

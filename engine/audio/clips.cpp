@@ -31,11 +31,16 @@ struct Note {
     double length;
 };
 
-// Sums notes with a few harmonics each; partials above the audible band are left out.
-std::vector<double> RenderNotes(const std::vector<Note>& notes, double decayRate, std::initializer_list<double> harmonics) {
+// Samples until the last note has ended.
+std::size_t NotesSampleCount(const std::vector<Note>& notes) {
     double end = 0.0;
     for (const Note& note : notes) end = std::max(end, note.start + note.length);
-    std::vector<double> out(SampleCount(end), 0.0);
+    return SampleCount(end);
+}
+
+// Sums notes with a few harmonics each; partials above the audible band are left out.
+std::vector<double> RenderNotes(const std::vector<Note>& notes, double decayRate, std::initializer_list<double> harmonics) {
+    std::vector<double> out(NotesSampleCount(notes), 0.0);
     for (const Note& note : notes) {
         const std::size_t first = SampleCount(note.start);
         const std::size_t count = SampleCount(note.length);
@@ -87,32 +92,37 @@ AudioClipPtr EngineHum(float seconds) {
     auto cycles = [length](double hz) { return std::max(1.0, std::round(hz * length)); };
     const double base = cycles(58.0);
     const double throb = cycles(7.0);
-    const double harmonics[] = {1.0, 0.65, 0.45, 0.3, 0.2, 0.12, 0.08};
-    const double phases[] = {0.0, 0.7, 1.9, 0.4, 2.6, 1.2, 3.0};
-    std::vector<double> out(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const double x = static_cast<double>(i) / static_cast<double>(n);
-        double value = 0.0;
-        for (int h = 0; h < 7; ++h) value += harmonics[h] * std::sin(kTwoPi * base * (h + 1) * x + phases[h]);
-        // The throb of the cylinders: a slow swell of the level.
-        value *= 0.85 + 0.15 * std::sin(kTwoPi * throb * x);
-        out[i] = value;
-    }
-    return AudioClip::Make("EngineHum", Normalised(out, 0.6), true);
+    // Made when first heard: a game without sound output never makes it.
+    return AudioClip::MakeLater("EngineHum", n, [n, base, throb] {
+        const double harmonics[] = {1.0, 0.65, 0.45, 0.3, 0.2, 0.12, 0.08};
+        const double phases[] = {0.0, 0.7, 1.9, 0.4, 2.6, 1.2, 3.0};
+        std::vector<double> out(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double x = static_cast<double>(i) / static_cast<double>(n);
+            double value = 0.0;
+            for (int h = 0; h < 7; ++h) value += harmonics[h] * std::sin(kTwoPi * base * (h + 1) * x + phases[h]);
+            // The throb of the cylinders: a slow swell of the level.
+            value *= 0.85 + 0.15 * std::sin(kTwoPi * throb * x);
+            out[i] = value;
+        }
+        return Normalised(out, 0.6);
+    }, true);
 }
 
 static AudioClipPtr MakeFinishWin() {
     // C5 E5 G5, then C6 held.
     const std::vector<Note> notes = {
         {523.25, 0.00, 0.16}, {659.26, 0.12, 0.16}, {783.99, 0.24, 0.16}, {1046.50, 0.36, 0.50}};
-    return AudioClip::Make("FinishWin", Normalised(RenderNotes(notes, 4.0, {1.0, 0.4, 0.2, 0.1}), 0.8));
+    return AudioClip::MakeLater("FinishWin", NotesSampleCount(notes),
+                                [notes] { return Normalised(RenderNotes(notes, 4.0, {1.0, 0.4, 0.2, 0.1}), 0.8); });
 }
 
 static AudioClipPtr MakeFinishLose() {
     // G4 F#4 F4, then a long E4 a little lower.
     const std::vector<Note> notes = {
         {392.00, 0.00, 0.26}, {369.99, 0.24, 0.26}, {349.23, 0.48, 0.26}, {329.63, 0.72, 0.60}};
-    return AudioClip::Make("FinishLose", Normalised(RenderNotes(notes, 2.5, {1.0, 0.5, 0.3, 0.15, 0.08}), 0.8));
+    return AudioClip::MakeLater("FinishLose", NotesSampleCount(notes),
+                                [notes] { return Normalised(RenderNotes(notes, 2.5, {1.0, 0.5, 0.3, 0.15, 0.08}), 0.8); });
 }
 
 static AudioClipPtr MakeClick() {

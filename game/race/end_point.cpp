@@ -9,6 +9,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_system.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "game/race/car_ai.h"
 #include "game/race/control_game_ui.h"
 #include "game/race/player_car_status.h"
@@ -19,6 +20,10 @@ void EndPoint::Awake() { Instance = this; }
 void EndPoint::Start() {
     FinishGate::Start();
     SetEffectPlaying(false);
+    // The jingles are made with the scene, not in the frame the first car arrives.
+    engine::AudioSystem& sound = engine::AudioSystem::Current();
+    sound.Prepare(clip1st);
+    sound.Prepare(clip2nd);
 }
 
 engine::GameObject* EndPoint::Effect() const {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/clips.h"
@@ -71,6 +73,35 @@ TEST(AudioDevice, WithoutADeviceTheGameRunsSilently) {
     source.Play();
     engine.StepFrames(10, 0.01f);
     EXPECT_FALSE(source.isPlaying());
+}
+
+// A clip made when first needed is made on the game's thread when a source plays it and a
+// device can sound it; with no device, playing it makes nothing.
+TEST(AudioDevice, SoundsAreMadeOnTheGamesThreadOnlyWhenADeviceCanPlayThem) {
+    for (const bool device : {true, false}) {
+        setenv("SDL_AUDIODRIVER", device ? "dummy" : "no-such-driver", 1);
+        Engine engine;
+        AudioSystem& audio = engine.Module<AudioSystem>();
+        LogCapture log;
+        ASSERT_EQ(audio.OpenDevice(), device);
+        std::atomic<int> made{0};
+        std::thread::id madeOn;
+        const AudioClipPtr clip = AudioClip::MakeLater("tone", 4410, [&] {
+            madeOn = std::this_thread::get_id();
+            ++made;
+            return std::vector<float>(4410, 0.5f);
+        });
+        AudioSource& source = GameObject::Create("Gate").AddComponent<AudioSource>();
+        source.clip = clip;
+        source.Play();
+        EXPECT_EQ(made, device ? 1 : 0) << (device ? "with a device" : "without one");
+        engine.StepFrames(10, 0.01f);
+        EXPECT_EQ(made, device ? 1 : 0) << (device ? "with a device" : "without one");
+        if (device) {
+            EXPECT_EQ(madeOn, std::this_thread::get_id());
+        }
+        audio.CloseDevice();
+    }
 }
 
 }  // namespace
