@@ -178,7 +178,10 @@ void CarAI::TurnTowards(const Vector3& target, float seconds) {
     const Vector3 dir = target - transform().position();
     if (dir.sqrMagnitude() < 1e-10f) return;
     const Quaternion desired = Quaternion::LookRotation(Vector3(dir.x, dir.y - kNoseDownBias, dir.z), Vector3::up());
-    const float fraction = engine::Mathf::Clamp01(seconds * speed * 90.0f);
+    // The turn rate follows the target speed, but never falls below the speed the car moves
+    // at: on a tight curve a boosted car's target is the crawl less its boost, zero or below
+    // once the chain holds five stacks, and a car that cannot turn drives off the curve.
+    const float fraction = engine::Mathf::Clamp01(seconds * std::max(speed, getCurSpeed()) * 90.0f);
     transform().SetRotation(Quaternion::Slerp(transform().rotation(), desired, fraction));
 }
 

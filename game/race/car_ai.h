@@ -89,7 +89,8 @@ public:
 
     // The lane point to steer at; the zero point when none qualifies.
     engine::Vector3 ChooseTargetNote(const std::vector<engine::Vector3>& positions) const;
-    // Turns the car smoothly towards target (with a slight nose-down bias).
+    // Turns the car smoothly towards target (with a slight nose-down bias), by the share
+    // frame time x 90 x the target speed, or the effective speed where that is higher.
     void LookAtTarget(const engine::Vector3& target);
     // Below height 0 the car goes back to its start slot.
     void MaxMoveOnMap();

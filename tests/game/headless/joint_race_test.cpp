@@ -109,10 +109,15 @@ namespace {
 
 // Player-like tracks the benchmark once saved as failing (gridracer --headless --track races
 // them the same way): tight hairpins whose inner lane a car ran wide of and then, seeing no
-// lane point in its cone, drove off; and a track that passes close beside an earlier stretch
-// of itself, where the car steered at that stretch's points and drove its loop again.
+// lane point in its cone, drove off; a track that passes close beside an earlier stretch of
+// itself, where the car steered at that stretch's points and drove its loop again; and tracks
+// whose stacks built chains of four to six before tight curves, where the boosted car's target
+// speed (the crawl less the boost) left it no turn, so that it drove straight off the curve
+// and fell, or wedged under a slope coming down beside it.
 TEST_F(JointRaceTest, SavedPlayerTracksThatOnceFailedRaceToTheEnd) {
-    for (const char* name : {"hairpin-inside-right", "hairpin-inside-left", "loop-beside-itself", "winding-three-levels"}) {
+    for (const char* name : {"hairpin-inside-right", "hairpin-inside-left", "loop-beside-itself", "winding-three-levels",
+                             "boosted-u-turn-over-slope", "boosted-curves-three-levels", "boosted-curve-to-slope-down",
+                             "boosted-curve-falls-off"}) {
         SCOPED_TRACE(name);
         std::ifstream in(std::string(GRIDRACER_TRACKS_DIR) + "/" + name + ".json");
         ASSERT_TRUE(in.good());

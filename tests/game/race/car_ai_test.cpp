@@ -142,6 +142,24 @@ TEST_F(CarAITest, TurnsTowardsTheTargetWithANoseDownBias) {
     EXPECT_NEAR(Vector3::Angle(Vector3::forward(), forward), full * 0.02f * 0.22f * 90.0f, 0.5f);
 }
 
+TEST_F(CarAITest, ABoostedCarOnAShortCurveTurnsAsFastAsAnUnboostedOne) {
+    // On a short curve the target speed is the crawl less the boost: 0.02 with four stacks,
+    // below zero with six. The car still moves at the crawl and must still turn as a car at
+    // the crawl does, or it drives straight off the curve.
+    const float full = Vector3::Angle(Vector3::forward(), Vector3(0.02f, -0.0021f, 0.05f));
+    for (const float stacks : {0.0f, 0.08f, 0.12f}) {
+        SCOPED_TRACE(stacks);
+        car_->transform().SetPosition(Vector3::zero());
+        car_->transform().SetRotation(engine::Quaternion::identity());
+        car_->listTarget = {Vector3(0.02f, 0.0f, 0.05f)};
+        car_->stackSpeed = stacks;
+        HoldSpeed(0.1f - stacks);
+        car_->SetIsStop(false);
+        Frames(1);
+        EXPECT_NEAR(Vector3::Angle(Vector3::forward(), car_->transform().forward()), full * 0.02f * 0.1f * 90.0f, 0.3f);
+    }
+}
+
 TEST_F(CarAITest, APointAtTheWorldOriginReadsAsNoTarget) {
     // The origin lies ahead of the car inside the ring and cone, yet it is never steered at.
     car_->transform().SetPosition({0.02f, 0.0f, -0.05f});
