@@ -1,32 +1,14 @@
 #include "engine/core/component.h"
 
-#include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+
+// What a component reads of the object that holds it (name, tag, activity) is in
+// hierarchy.cpp, where objects are known.
 
 namespace engine {
 
 Component::~Component() {
     if (Runtime* runtime = Runtime::TryCurrent()) runtime->StopCoroutines(*this);
-}
-
-Transform& Component::transform() const { return owner_->transform(); }
-const std::string& Component::name() const { return owner_->name(); }
-const std::string& Component::tag() const { return owner_->tag(); }
-bool Component::CompareTag(const std::string& tag) const { return owner_->CompareTag(tag); }
-
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
-
-void Component::SetEnabled(bool value) {
-    if (enabled_ == value) return;
-    enabled_ = value;
-    if (!awoken_ || !owner_->activeInHierarchy()) return;
-    if (value && !enableNotified_) {
-        enableNotified_ = true;
-        OnEnable();
-    } else if (!value && enableNotified_) {
-        enableNotified_ = false;
-        OnDisable();
-    }
 }
 
 void Component::FixedUpdate() { NoteUnused(kNoFixedUpdate); }

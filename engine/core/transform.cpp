@@ -1,10 +1,7 @@
 #include "engine/core/transform.h"
 
-#include <algorithm>
-
-#include "engine/core/game_object.h"
-#include "engine/core/runtime.h"
-#include "engine/core/scene.h"
+// The pose arithmetic. Moving a transform in the tree moves its object, so the tree
+// operations (parent, children, siblings) are in hierarchy.cpp, where objects are known.
 
 namespace engine {
 namespace {
@@ -16,16 +13,7 @@ Vector3 DivideSafe(const Vector3& a, const Vector3& b) {
 
 }  // namespace
 
-std::vector<std::unique_ptr<GameObject>>& Transform::OwnerList() {
-    if (parent_) return parent_->children_;
-    return owner_.scene()->roots_;
-}
-
 std::uint64_t Transform::lastChangeStamp_ = 0;
-
-Transform::Transform(GameObject& owner) : owner_(owner) {}
-
-Transform::~Transform() = default;
 
 Vector3 Transform::position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
@@ -77,29 +65,6 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     return DivideSafe(Quaternion::Inverse(localRotation_) * (inParent - localPosition_), localScale_);
 }
 
-Transform* Transform::GetChild(std::size_t index) const {
-    if (index >= children_.size()) return nullptr;
-    return &children_[index]->transform();
-}
-
-std::size_t Transform::GetSiblingIndex() const {
-    auto& list = const_cast<Transform&>(*this).OwnerList();
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i].get() == &owner_) return i;
-    }
-    return 0;
-}
-
-void Transform::SetSiblingIndex(std::size_t index) {
-    auto& list = OwnerList();
-    const std::size_t from = GetSiblingIndex();
-    std::unique_ptr<GameObject> self = std::move(list[from]);
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
-    index = std::min(index, list.size());
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
-    Runtime::NoteHierarchyChanged();
-}
-
 void Transform::SetAsLastSibling() { SetSiblingIndex(OwnerList().size()); }
 
 bool Transform::IsChildOf(const Transform& other) const {
@@ -109,51 +74,17 @@ bool Transform::IsChildOf(const Transform& other) const {
     return false;
 }
 
-Transform* Transform::Find(const std::string& name) const {
-    for (const auto& child : children_) {
-        if (child->name() == name) return &child->transform();
-    }
-    for (const auto& child : children_) {
-        if (Transform* found = child->transform().Find(name)) return found;
-    }
-    return nullptr;
-}
-
 Transform& Transform::root() {
     Transform* t = this;
     while (t->parent_) t = t->parent_;
     return *t;
 }
 
-void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
-    if (newParent == parent_) return;
-    // An object can never go below itself.
-    if (newParent && newParent->IsChildOf(*this)) return;
-
-    const Vector3 worldPosition = position();
-    const Quaternion worldRotation = rotation();
-    const Vector3 worldScale = lossyScale();
-
-    auto& from = OwnerList();
-    auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == &owner_; });
-    std::unique_ptr<GameObject> self = std::move(*it);
-    from.erase(it);
-
-    parent_ = newParent;
+void Transform::KeepWorldPose(const Vector3& worldPosition, const Quaternion& worldRotation, const Vector3& worldScale) {
+    SetPosition(worldPosition);
+    SetRotation(worldRotation);
+    localScale_ = parent_ ? DivideSafe(worldScale, parent_->lossyScale()) : worldScale;
     Touch();
-    Scene* targetScene = newParent ? newParent->gameObject().scene() : owner_.scene();
-    if (!targetScene) targetScene = &Runtime::Current().activeScene();
-    owner_.SetSceneRecursive(targetScene);
-    auto& to = newParent ? newParent->children_ : targetScene->roots_;
-    to.push_back(std::move(self));
-    GameObject::NoteActiveStateChanged();
-
-    if (worldPositionStays) {
-        SetPosition(worldPosition);
-        SetRotation(worldRotation);
-        localScale_ = newParent ? DivideSafe(worldScale, newParent->lossyScale()) : worldScale;
-        Touch();
-    }
 }
 
 }  // namespace engine

@@ -107,6 +107,9 @@ private:
 
     // The list that owns this object: the parent's children, or the scene's roots.
     std::vector<std::unique_ptr<GameObject>>& OwnerList();
+    // After a move to another parent: the same world pose and scale as before, in the new
+    // parent's space.
+    void KeepWorldPose(const Vector3& worldPosition, const Quaternion& worldRotation, const Vector3& worldScale);
     void Touch() { changeStamp_ = ++lastChangeStamp_; }
     static std::uint64_t lastChangeStamp_;
 

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <set>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_data_folder.h"
 
@@ -57,33 +56,11 @@ TEST_F(IncludeGraphTest, AGraphWithADirectionHasNoCircle) {
     EXPECT_TRUE(include_graph::Circles(include_graph::Read(root_)).empty());
 }
 
-// The circles still to undo, each as the files that reach each other through it. One may
-// lose files, never gain any; a circle outside them, or a group mended but still listed, fails.
-const std::vector<std::set<std::string>> kCirclesToUndo{
-    // An object, the components it holds and the transform that holds its children.
-    {"engine/core/component", "engine/core/game_object", "engine/core/transform"},
-};
-
-bool Within(const std::set<std::string>& group, const std::set<std::string>& allowed) {
-    return std::includes(allowed.begin(), allowed.end(), group.begin(), group.end());
-}
-
-// Our own tree: the files and the headers they include have a direction everywhere but in the
-// circles still listed above.
-TEST(SourceTreeTest, NoFilesIncludeEachOtherInANewCircle) {
+// Our own tree: the files and the headers they include have a direction everywhere.
+TEST(SourceTreeTest, NoFilesIncludeEachOtherInACircle) {
     const include_graph::Graph graph = include_graph::Read(GRIDRACER_SOURCE_DIR);
     ASSERT_GT(graph.size(), 100u) << "the tree was not found at " << GRIDRACER_SOURCE_DIR;
-    const auto groups = include_graph::Groups(graph);
-    const auto circles = include_graph::Circles(graph);
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        const bool listed = std::any_of(kCirclesToUndo.begin(), kCirclesToUndo.end(),
-                                        [&](const auto& allowed) { return Within(groups[i], allowed); });
-        EXPECT_TRUE(listed) << "include circle: " << circles[i];
-    }
-    for (const auto& allowed : kCirclesToUndo) {
-        const bool stillThere = std::any_of(groups.begin(), groups.end(), [&](const auto& group) { return Within(group, allowed); });
-        EXPECT_TRUE(stillThere) << "the circle of " << *allowed.begin() << " is undone: take it off the list";
-    }
+    EXPECT_EQ(include_graph::Circles(graph), std::vector<std::string>{});
 }
 
 }  // namespace
