@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -212,6 +215,24 @@ TEST_F(RigidbodyTest, HeavierBodyPushesHarder) {
     Steps(40);
     EXPECT_LT(heavy.velocity().x, 0.0f);
     EXPECT_LT(light.velocity().x, 0.0f);
+}
+
+// The physics world comes into the frame with the first collider or body switched on, not with
+// one that is still off.
+TEST(PhysicsRegistryTest, TheFirstColliderOrBodySwitchedOnBringsThePhysicsWorldIntoTheFrame) {
+    const std::vector<std::pair<const char*, std::function<void(GameObject&)>>> cases{
+        {"collider", [](GameObject& object) { object.AddComponent<engine::BoxCollider>(); }},
+        {"body", [](GameObject& object) { object.AddComponent<Rigidbody>(); }},
+    };
+    for (const auto& [name, add] : cases) {
+        engine::Engine engine;
+        GameObject& object = GameObject::Create(name);
+        object.SetActive(false);
+        add(object);
+        EXPECT_EQ(engine.FindModule<engine::PhysicsWorld>(), nullptr) << name;
+        object.SetActive(true);
+        EXPECT_NE(engine.FindModule<engine::PhysicsWorld>(), nullptr) << name;
+    }
 }
 
 }  // namespace

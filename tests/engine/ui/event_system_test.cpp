@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/camera/camera.h"
+#include "engine/input/input.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/button.h"
@@ -239,6 +240,19 @@ TEST_F(EventSystemTest, WorldSpaceCardsAreClickedThroughTheCameraNearestFirst) {
     Click({5, 5});
     EXPECT_EQ(near, 1);
     EXPECT_EQ(far, 0);
+}
+
+// The event system comes into the frame with the first canvas switched on (after input, which it
+// creates first), not with a canvas that is still off.
+TEST(CanvasRegistryTest, TheFirstCanvasSwitchedOnBringsTheEventSystemIntoTheFrame) {
+    Engine engine;
+    GameObject& object = GameObject::Create("Canvas");
+    object.SetActive(false);
+    object.AddComponent<Canvas>();
+    EXPECT_EQ(engine.FindModule<EventSystem>(), nullptr);
+    object.SetActive(true);
+    EXPECT_NE(engine.FindModule<InputSystem>(), nullptr);
+    EXPECT_NE(engine.FindModule<EventSystem>(), nullptr);
 }
 
 }  // namespace
