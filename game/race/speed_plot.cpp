@@ -44,9 +44,10 @@ void SpeedPlot::Update() {
     }
 }
 
-std::shared_ptr<engine::Texture2D> SpeedPlot::Draw(int width, int height) const {
-    auto picture = std::make_shared<engine::Texture2D>(width, height);
-    picture->wrapMode = engine::TextureWrapMode::Clamp;
+namespace {
+
+void Paint(engine::Texture2D& picture, const std::array<std::vector<float>, 2>& samples) {
+    const int width = picture.width(), height = picture.height();
     std::vector<Color> pixels(static_cast<std::size_t>(width * height), kBack);
     // Quarter lines across.
     for (int q = 1; q < 4; ++q) {
@@ -81,7 +82,17 @@ std::shared_ptr<engine::Texture2D> SpeedPlot::Draw(int width, int height) const 
             }
         }
     }
-    picture->SetPixels(pixels);
-    picture->Apply();
+    picture.SetPixels(pixels);
+    picture.Apply();
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Texture2D> SpeedPlot::Draw(int width, int height) const {
+    auto picture = std::make_shared<engine::Texture2D>(width, height);
+    picture->wrapMode = engine::TextureWrapMode::Clamp;
+    // The samples as they are now, painted when the card is first drawn (never, without a
+    // window).
+    picture->PaintOnFirstUse([samples = samples](engine::Texture2D& texture) { Paint(texture, samples); });
     return picture;
 }
