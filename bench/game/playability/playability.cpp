@@ -1,6 +1,7 @@
 // Plays offline games headless and prints how playable their tracks are: the share of races in
-// which both cars reach the finish within 180 s of game time, the respawns per race, the races
-// the fail-safe ended, and simulated game seconds per wall-clock second.
+// which both cars reach the finish within 180 s of game time (and at all, within 600 s), the
+// respawns per race, the races the fail-safe ended, and simulated game seconds per wall-clock
+// second.
 //
 //   bench_playability [GAMES] [--verbose] [--list FILE] [--jobs J] [--failures DIR]
 //       GAMES seeded games on tracks the headless game lays toward the finish gate from the
@@ -61,11 +62,19 @@ struct Game {
     std::string file;
 };
 
+// A race counts as finished when both cars arrive within this much game time; it goes on
+// until both arrive or kGiveUpSeconds have passed, so a track too long for the counted time
+// still shows whether its cars get there at all.
+constexpr float kCountedSeconds = 180.0f;
+constexpr float kGiveUpSeconds = 600.0f;
+
 // What a worker reports of one game, one line each.
 struct Outcome {
     int index = 0;
     bool built = false;
+    // Both cars arrived within kCountedSeconds; both arrived at all.
     bool finished = false;
+    bool arrived = false;
     int respawns = 0;
     int outs = 0;
     float seconds = 0.0f;
@@ -100,6 +109,7 @@ Outcome PlayOne(const Game& game, int index, const std::string& failures, bool v
     options.seed = game.seed;
     options.playerLike = game.playerLike;
     options.raceFrame = RaceFrame();
+    options.raceSeconds = kGiveUpSeconds;
     nlohmann::ordered_json document;
     options.afterBuild = [&document](engine::Engine&) {
         if (SaveRaceTrack* save = SaveRaceTrack::instance.Get()) document = save->BuildDocument();
@@ -132,7 +142,9 @@ Outcome PlayOne(const Game& game, int index, const std::string& failures, bool v
     out.index = index;
     out.attempts = std::max(attempts, 1);
     out.built = result.built;
-    out.finished = result.bothFinished();
+    out.arrived = result.bothFinished();
+    // The last step may pass the counted time by less than a frame.
+    out.finished = out.arrived && result.raceSeconds <= kCountedSeconds + 0.5f * options.raceFrame;
     out.respawns = result.respawns[0] + result.respawns[1];
     out.outs = (result.out[0] ? 1 : 0) + (result.out[1] ? 1 : 0);
     out.seconds = result.raceSeconds;
@@ -163,7 +175,7 @@ Outcome PlayOne(const Game& game, int index, const std::string& failures, bool v
 }
 
 std::string Encode(const Outcome& o) {
-    std::string line = std::to_string(o.index) + " " + std::to_string(o.built) + " " + std::to_string(o.finished) + " " +
+    std::string line = std::to_string(o.index) + " " + std::to_string(o.built) + " " + std::to_string(o.finished) + " " + std::to_string(o.arrived) + " " +
                        std::to_string(o.respawns) + " " + std::to_string(o.outs) + " " + std::to_string(o.seconds) + " " +
                        std::to_string(o.kinds) + " " + std::to_string(o.attempts) + " " + std::to_string(o.raceWall) + " " +
                        std::to_string(o.gameWall) + " ";
@@ -173,11 +185,12 @@ std::string Encode(const Outcome& o) {
 
 Outcome Decode(const std::string& text) {
     Outcome o;
-    int built = 0, finished = 0, consumed = 0;
-    std::sscanf(text.c_str(), "%d %d %d %d %d %f %u %d %lf %lf %n", &o.index, &built, &finished, &o.respawns, &o.outs, &o.seconds, &o.kinds,
+    int built = 0, finished = 0, arrived = 0, consumed = 0;
+    std::sscanf(text.c_str(), "%d %d %d %d %d %d %f %u %d %lf %lf %n", &o.index, &built, &finished, &arrived, &o.respawns, &o.outs, &o.seconds, &o.kinds,
                 &o.attempts, &o.raceWall, &o.gameWall, &consumed);
     o.built = built != 0;
     o.finished = finished != 0;
+    o.arrived = arrived != 0;
     o.line = text.substr(static_cast<std::size_t>(consumed));
     std::replace(o.line.begin(), o.line.end(), '\x1f', '\n');
     return o;
@@ -315,7 +328,8 @@ int main(int argc, char** argv) {
     const std::vector<Outcome> outcomes = PlayAll(list, jobs, failures, verbose);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 
-    int races = 0, finished = 0, respawns = 0, outs = 0, notBuilt = 0, newGames = 0;
+    int races = 0, finished = 0, arrived = 0, respawns = 0, outs = 0, notBuilt = 0, newGames = 0;
+    float longestArrival = 0.0f;
     double gameSeconds = 0.0, raceWall = 0.0, gameWall = 0.0;
     unsigned kinds = 0;
     for (const Outcome& o : outcomes) {
@@ -327,6 +341,8 @@ int main(int argc, char** argv) {
         }
         ++races;
         finished += o.finished ? 1 : 0;
+        arrived += o.arrived ? 1 : 0;
+        if (o.arrived) longestArrival = std::max(longestArrival, o.seconds);
         respawns += o.respawns;
         outs += o.outs > 0 ? 1 : 0;
         gameSeconds += o.seconds;
@@ -340,7 +356,9 @@ int main(int argc, char** argv) {
     const double perRace = races > 0 ? static_cast<double>(respawns) / races : 0.0;
     std::printf("set: %s; tracks: %zu, raced: %d, not built: %d, new games opened: %d, piece kinds used: %d of 11\n", set, outcomes.size(),
                 races, notBuilt, newGames, kindCount);
-    std::printf("both cars finished within 180 s: %.1f%%\n", share);
+    std::printf("both cars finished within %.0f s: %.1f%%\n", kCountedSeconds, share);
+    std::printf("both cars finished at all (races given up after %.0f s): %.1f%%, the longest in %.1f s\n", kGiveUpSeconds,
+                races > 0 ? 100.0 * arrived / races : 0.0, longestArrival);
     std::printf("respawns per race: %.3f\n", perRace);
     std::printf("races ended by the fail-safe: %d\n", outs);
     std::printf("game seconds per wall-clock second: %.1f (%d jobs)\n", wall > 0.0 ? gameSeconds / wall : 0.0, jobs);
