@@ -138,25 +138,27 @@ static AudioClipPtr MakeClick() {
 }
 
 static AudioClipPtr MakeCollect() {
-    // Two upward sweeps, the second higher; phase is accumulated so the sweep has no jumps.
-    struct Sweep {
-        double start, length, from, to;
-    };
-    const Sweep sweeps[] = {{0.0, 0.09, 880.0, 1760.0}, {0.08, 0.16, 1320.0, 2640.0}};
-    std::vector<double> out(SampleCount(0.24), 0.0);
-    for (const Sweep& sweep : sweeps) {
-        const std::size_t first = SampleCount(sweep.start);
-        const std::size_t count = SampleCount(sweep.length);
-        double phase = 0.0;
-        for (std::size_t i = 0; i < count && first + i < out.size(); ++i) {
-            const double t = static_cast<double>(i) / kRate;
-            const double hz = sweep.from * std::pow(sweep.to / sweep.from, t / sweep.length);
-            phase += kTwoPi * hz / kRate;
-            const double env = NoteEnvelope(t, sweep.length, 0.003, 12.0);
-            out[first + i] += env * (std::sin(phase) + 0.25 * std::sin(2.0 * phase));
+    return AudioClip::MakeLater("Collect", SampleCount(0.24), [] {
+        // Two upward sweeps, the second higher; phase is accumulated so the sweep has no jumps.
+        struct Sweep {
+            double start, length, from, to;
+        };
+        const Sweep sweeps[] = {{0.0, 0.09, 880.0, 1760.0}, {0.08, 0.16, 1320.0, 2640.0}};
+        std::vector<double> out(SampleCount(0.24), 0.0);
+        for (const Sweep& sweep : sweeps) {
+            const std::size_t first = SampleCount(sweep.start);
+            const std::size_t count = SampleCount(sweep.length);
+            double phase = 0.0;
+            for (std::size_t i = 0; i < count && first + i < out.size(); ++i) {
+                const double t = static_cast<double>(i) / kRate;
+                const double hz = sweep.from * std::pow(sweep.to / sweep.from, t / sweep.length);
+                phase += kTwoPi * hz / kRate;
+                const double env = NoteEnvelope(t, sweep.length, 0.003, 12.0);
+                out[first + i] += env * (std::sin(phase) + 0.25 * std::sin(2.0 * phase));
+            }
         }
-    }
-    return AudioClip::Make("Collect", Normalised(out, 0.75));
+        return Normalised(out, 0.75);
+    });
 }
 
 // The clips above never change, so each is made once per process and shared (every finish

@@ -341,14 +341,18 @@ std::shared_ptr<engine::Texture2D> GridTexture(int pixels) {
     auto texture = std::make_shared<engine::Texture2D>(pixels, pixels, engine::TextureFormat::RGBA32, true);
     texture->name = "GridCell";
     texture->wrapMode = engine::TextureWrapMode::Repeat;
-    // The line runs along the low edges only: tiled, every cell is framed by one line.
-    const int line = pixels / 32 > 0 ? pixels / 32 : 1;
-    const Color cell(1.0f, 1.0f, 1.0f, 0.3f);
-    const Color edge(0.45f, 0.55f, 0.68f, 1.0f);
-    for (int y = 0; y < pixels; ++y) {
-        for (int x = 0; x < pixels; ++x) texture->SetPixel(x, y, x < line || y < line ? edge : cell);
-    }
-    texture->Apply();
+    // Painted when first drawn: a game without a window draws none.
+    texture->PaintOnFirstUse([](engine::Texture2D& picture) {
+        const int pixels = picture.width();
+        // The line runs along the low edges only: tiled, every cell is framed by one line.
+        const int line = pixels / 32 > 0 ? pixels / 32 : 1;
+        const Color cell(1.0f, 1.0f, 1.0f, 0.3f);
+        const Color edge(0.45f, 0.55f, 0.68f, 1.0f);
+        for (int y = 0; y < pixels; ++y) {
+            for (int x = 0; x < pixels; ++x) picture.SetPixel(x, y, x < line || y < line ? edge : cell);
+        }
+        picture.Apply();
+    });
     return texture;
 }
 
