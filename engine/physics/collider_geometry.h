@@ -23,6 +23,8 @@ struct ColliderGeometry {
     const std::vector<std::uint32_t>* triangles = nullptr;
     // Changes whenever the mesh is replaced.
     std::uint64_t meshVersion = 0;
+    // Triangle mesh that takes contacts on the front of its triangles only.
+    bool oneSided = false;
 };
 
 }  // namespace engine

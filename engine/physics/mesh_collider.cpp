@@ -58,6 +58,7 @@ Collider::Geometry MeshCollider::geometry() const {
     g.vertices = &vertices_;
     g.triangles = &triangles_;
     g.meshVersion = version_;
+    g.oneSided = oneSided && !convex;
     return g;
 }
 

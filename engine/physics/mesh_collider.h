@@ -14,6 +14,12 @@ class MeshCollider : public Collider {
 public:
     // Use the convex hull of the vertices instead of the triangles.
     bool convex = false;
+    // Solid from the front only: a contact on the back of a triangle is dropped. The front is
+    // the side that cross(b - a, c - a) points to for a triangle a, b, c. Where two open
+    // surfaces meet at a crest, a ball coming up one of them touches the other's edge from
+    // behind; kept, that contact stays in place and holds the ball back once it is over the
+    // top. Ray casts still hit both sides.
+    bool oneSided = false;
 
     // Replaces the mesh. Triangles are index triples into vertices; an incomplete last
     // triple and triangles with an index out of range are dropped (with a log line).

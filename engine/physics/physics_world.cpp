@@ -92,7 +92,7 @@ bool SameShape(const physics_internal::BuiltShape& built, const Collider::Geomet
             return built.center == g.center && built.radius == g.radius;
         case Kind::Mesh:
         case Kind::ConvexMesh:
-            return built.meshVersion == g.meshVersion;
+            return built.meshVersion == g.meshVersion && built.oneSided == g.oneSided;
     }
     return false;
 }
@@ -167,11 +167,21 @@ void WorldPose(const Collider& collider, const Collider::Geometry& g, Vector3& p
     rotation = collider.transform().rotation();
 }
 
+// Makes a manifold point inert: far apart, it pushes nothing in this step, and the manifold
+// drops it at its next refresh (which measures the distance again from the two local points).
+void DropContact(btManifoldPoint& point, const btCollisionObjectWrapper* mesh) {
+    constexpr btScalar kFarApart = 1.0f;  // Bullet units, far beyond any contact threshold
+    point.m_distance1 = kFarApart;
+    point.m_positionWorldOnB = point.m_positionWorldOnA - point.m_normalWorldOnB * kFarApart;
+    point.m_localPointB = mesh->getWorldTransform().invXform(point.m_positionWorldOnB);
+}
+
 // Called by Bullet for every new contact with a mesh. Bullet always puts the mesh second in
 // its manifolds. Contacts near an edge shared by two triangles get the triangle's own normal
 // instead of one tilted across the edge; and a contact whose normal is within a few degrees
 // of the triangle's takes the triangle's exactly: the separating axis of a slightly rocking
 // box is its own tilted face, whose sideways part would walk a resting car across a floor.
+// A one-sided mesh drops contacts on the back of its triangles.
 bool AdjustMeshContact(btManifoldPoint& point, const btCollisionObjectWrapper* object0, int, int,
                        const btCollisionObjectWrapper* object1, int part1, int index1) {
     if (object1->getCollisionShape()->getShapeType() != TRIANGLE_SHAPE_PROXYTYPE) return false;
@@ -180,7 +190,14 @@ bool AdjustMeshContact(btManifoldPoint& point, const btCollisionObjectWrapper* o
     btVector3 face;
     triangle->calcNormal(face);
     face = object1->getWorldTransform().getBasis() * face;
-    if (face.dot(point.m_normalWorldOnB) < 0) face = -face;
+    if (face.dot(point.m_normalWorldOnB) < 0) {
+        const ObjectTag* tag = TagOf(object1->getCollisionObject());
+        if (tag && tag->oneSided) {
+            DropContact(point, object1);
+            return false;
+        }
+        face = -face;
+    }
     constexpr btScalar kSnapCosine = 0.99f;  // about 8 degrees
     if (face.dot(point.m_normalWorldOnB) > kSnapCosine) point.m_normalWorldOnB = face;
     return false;
@@ -506,11 +523,12 @@ void PhysicsWorld::SyncTransforms() {
         if (e->owner && e->owner != owner) e->owner->dirty = true;
         if (shapeChanged || !e->parts) {
             e->parts = BuildShape(*e, g, scale);
-            e->built = {g.kind, g.center, g.size, g.radius, g.meshVersion, scale, trigger, true};
+            e->built = {g.kind, g.center, g.size, g.radius, g.meshVersion, g.oneSided, scale, trigger, true};
         }
         e->owner = owner;
         e->tag.body = owner;
         e->tag.trigger = trigger;
+        e->tag.oneSided = g.oneSided;
         e->dirty = false;
         if (!e->parts) continue;
         if (owner && !trigger) {

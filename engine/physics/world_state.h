@@ -57,6 +57,8 @@ struct ObjectTag {
     BodyEntry* body = nullptr;
     // No contact response: reports overlaps only.
     bool trigger = false;
+    // A triangle mesh that drops contacts on the back of its triangles.
+    bool oneSided = false;
 };
 
 // The shape as last built, to tell when the collider or its scale changed.
@@ -66,6 +68,7 @@ struct BuiltShape {
     Vector3 size;
     float radius = 0.0f;
     std::uint64_t meshVersion = 0;
+    bool oneSided = false;
     Vector3 scale;
     bool trigger = false;
     bool valid = false;

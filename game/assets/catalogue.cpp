@@ -47,14 +47,16 @@ GameObject& Child(GameObject& parent, const std::string& name, const Vector3& lo
     return child;
 }
 
-// The collider is the road as it is drawn, its top only: the driving surface and the stripes.
-// The slab's end faces would meet the next piece's end faces in the joint, and a car's ball
-// pressed onto the road catches on their edges there and stops dead.
-void AddRoadCollider(GameObject& object, const engine::Mesh& mesh) {
-    std::vector<std::uint32_t> top = mesh.GetTriangles(kRoadSurface);
-    const std::vector<std::uint32_t>& stripes = mesh.GetTriangles(kRoadStripes);
-    top.insert(top.end(), stripes.begin(), stripes.end());
-    object.AddComponent<engine::MeshCollider>().SetMesh(mesh.vertices(), top);
+// The collider is the road as it is drawn, its top only: the driving surface with the stripes,
+// two triangles a row. The slab's end faces would meet the next piece's end faces in the
+// joint, and a car's ball pressed onto the road catches on their edges there and stops dead;
+// every triangle more is one more the ball is tested against each physics step. Solid from
+// above only: a car coming up a slope touches the edge of the next piece's road from below
+// it at a crest, and that contact would hold the car back on the top.
+void AddRoadCollider(GameObject& object, const SurfaceShape& top) {
+    auto& collider = object.AddComponent<engine::MeshCollider>();
+    collider.oneSided = true;
+    collider.SetMesh(top.vertices, top.triangles);
 }
 
 // A gate's collider: the top of its slab (level with the roads it joins, for the same reason),
@@ -112,7 +114,7 @@ void BuildPiece(GameObject& root, int index) {
 
     GameObject& surface = Child(root, "Surface");
     if (!info.tag.empty()) surface.SetTag(info.tag);
-    AddRoadCollider(surface, *PieceMesh(index));
+    AddRoadCollider(surface, *PieceTop(index));
 
     GameObject& lanes = Child(root, "Lanes");
     AddLaneCurve(lanes, "Lane0", LaneCurve(info.shape, 0));
@@ -261,15 +263,6 @@ const Materials& PieceMaterials(int index) {
     return looks[static_cast<std::size_t>(index)];
 }
 
-std::shared_ptr<engine::Mesh> PieceMesh(int index) {
-    static const std::vector<std::shared_ptr<engine::Mesh>> meshes = [] {
-        std::vector<std::shared_ptr<engine::Mesh>> list;
-        for (const PieceInfo& info : PieceInfos()) list.push_back(RoadMesh(info.shape, info.name));
-        return list;
-    }();
-    if (index < 0 || index >= kPieceCount) return nullptr;
-    return meshes[static_cast<std::size_t>(index)];
-}
 
 std::shared_ptr<engine::Mesh> PieceLookMesh(int index) {
     static const std::vector<std::shared_ptr<engine::Mesh>> meshes = [] {
@@ -279,6 +272,16 @@ std::shared_ptr<engine::Mesh> PieceLookMesh(int index) {
     }();
     if (index < 0 || index >= kPieceCount) return nullptr;
     return meshes[static_cast<std::size_t>(index)];
+}
+
+const SurfaceShape* PieceTop(int index) {
+    static const std::vector<SurfaceShape> tops = [] {
+        std::vector<SurfaceShape> list;
+        for (const PieceInfo& info : PieceInfos()) list.push_back(RoadTop(info.shape, TopRows(info.shape)));
+        return list;
+    }();
+    if (index < 0 || index >= kPieceCount) return nullptr;
+    return &tops[static_cast<std::size_t>(index)];
 }
 
 std::shared_ptr<engine::Texture2D> PiecePictureOf(int index) {

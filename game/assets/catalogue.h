@@ -68,11 +68,12 @@ using Materials = std::vector<std::shared_ptr<engine::Material>>;
 
 // A piece's normal look, one material per RoadPart: dark road, white stripes, coloured body.
 const Materials& PieceMaterials(int index);
-// The road mesh of a piece, in its own frame, as the cars drive on it; null outside the
-// catalogue.
-std::shared_ptr<engine::Mesh> PieceMesh(int index);
-// The same road with only the rows its shape needs to look smooth: what is drawn.
+// The drawn road of a piece, in its own frame, with only the rows its shape needs to look
+// smooth; null outside the catalogue.
 std::shared_ptr<engine::Mesh> PieceLookMesh(int index);
+// The top of the same road which the cars drive on (the piece's collider), on corners of the
+// drawn road (TopRows); null outside the catalogue.
+const SurfaceShape* PieceTop(int index);
 // The supply picture of a piece; null outside the catalogue.
 std::shared_ptr<engine::Texture2D> PiecePictureOf(int index);
 // Gate: sub-mesh 0 the road slab, sub-mesh 1 posts and arch.

@@ -111,6 +111,12 @@ int LookRows(const PieceShape& shape) {
     return kRoadRows;
 }
 
+int TopRows(const PieceShape& shape) {
+    // A straight centre line has its control point halfway: the road is one plane.
+    if (Vector3::Dot(shape.entryDir, shape.exitDir) > 1.0f - 1e-6f) return 1;
+    return LookRows(shape);
+}
+
 std::shared_ptr<engine::Mesh> RoadMesh(const PieceShape& shape, std::string name, int rows) {
     // Four edges across the road: outer left, inner left, inner right, outer right. The
     // stripes lie in the same surface as the road, so nothing sticks up under a wheel.
@@ -138,6 +144,26 @@ std::shared_ptr<engine::Mesh> RoadMesh(const PieceShape& shape, std::string name
         mesh.AddQuad(l[j], l[j] + down, l[j + 1] + down, l[j + 1], -side);
     }
     return mesh.Build(std::move(name));
+}
+
+SurfaceShape RoadTop(const PieceShape& shape, int rows) {
+    const std::vector<Vector3> l = Rows(shape, -kRoadHalfWidth, rows);
+    const std::vector<Vector3> r = Rows(shape, kRoadHalfWidth, rows);
+    SurfaceShape top;
+    for (std::size_t j = 0; j < l.size(); ++j) top.vertices.insert(top.vertices.end(), {l[j], r[j]});
+    // Row j: left and right corners 2j, 2j + 1 at its start, 2j + 2, 2j + 3 at its end, wound
+    // as the road mesh's top quads. A tight curve's inner edge is one point: the triangles
+    // with no area there are left out (their face normal would be rounding noise).
+    auto add = [&top](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        const Vector3 face = Vector3::Cross(top.vertices[b] - top.vertices[a], top.vertices[c] - top.vertices[a]);
+        if (face.y > 1e-7f) top.triangles.insert(top.triangles.end(), {a, b, c});
+    };
+    for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(rows); ++j) {
+        const std::uint32_t a = 2 * j;
+        add(a, a + 2, a + 3);
+        add(a, a + 3, a + 1);
+    }
+    return top;
 }
 
 std::vector<Vector3> FootprintOffsets(SlotType kind) {

@@ -34,6 +34,12 @@ struct LaneCurveShape {
     engine::Vector3 control;
 };
 
+// A triangle mesh without looks: corner positions and index triples into them.
+struct SurfaceShape {
+    std::vector<engine::Vector3> vertices;
+    std::vector<std::uint32_t> triangles;
+};
+
 // Half the road width and the lanes' distance from the centre line.
 inline constexpr float kRoadHalfWidth = 0.05f;
 inline constexpr float kLaneOffset = 0.025f;
@@ -45,8 +51,8 @@ inline constexpr float kLaneLift = 0.006f;
 inline constexpr float kStripeWidth = 0.006f;
 // Thickness of the road slab under its surface.
 inline constexpr float kRoadThickness = 0.01f;
-// Rows of the road mesh along the curve (a multiple of 9, so that every lane sample lies
-// on a row of the mesh).
+// Rows of the finest road mesh along the curve (a multiple of 9, so that every lane sample
+// lies on a row of the mesh).
 inline constexpr int kRoadRows = 18;
 
 // Sub-meshes of a road mesh; the piece's renderer takes one material for each.
@@ -87,10 +93,18 @@ LaneCurveShape LaneCurve(const PieceShape& shape, int lane);
 // The road: a slab between the curves at -kRoadHalfWidth and +kRoadHalfWidth, its top
 // surface on the curves in `rows` rows, in the three RoadPart sub-meshes.
 std::shared_ptr<engine::Mesh> RoadMesh(const PieceShape& shape, std::string name, int rows = kRoadRows);
+// The road's top as the cars drive on it: one quad a row from the left edge to the right
+// edge (the stripes lie in the road's surface, and every row is straight across), its
+// corners where a road mesh of as many rows has its outer corners. The front of its
+// triangles faces up.
+SurfaceShape RoadTop(const PieceShape& shape, int rows);
 // Rows enough for the road to look smooth: one for a flat straight, about one per 10 degrees
-// of turn, more for a climb; always a divisor of kRoadRows. The drawn road only; the cars
-// drive on the kRoadRows surface.
+// of turn, more for a climb; always a divisor of kRoadRows.
 int LookRows(const PieceShape& shape);
+// Rows of the top the cars drive on: one where the road runs straight ahead (a straight or a
+// climb, whose top is one plane), else the drawn road's rows, so that every corner of the top
+// is a corner of the drawn road.
+int TopRows(const PieceShape& shape);
 // The footprint of a kind: cell offsets in the piece frame (x, z in cells of 0.1, y in
 // levels of 0.08).
 std::vector<engine::Vector3> FootprintOffsets(SlotType kind);

@@ -8,6 +8,7 @@
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/services/log.h"
 #include "physics_fixture.h"
 
@@ -146,6 +147,57 @@ TEST_F(MeshColliderTest, ScaledMeshGrowsWithTheTransform) {
     ASSERT_TRUE(Physics::Raycast(Ray({0, 1, 0}, {0, -1, 0}), hit));
     EXPECT_NEAR(hit.point.y, 0.04f, 1e-4f);
     EXPECT_NEAR(ramp.bounds().max().y, 0.08f, 1e-6f);
+}
+
+TEST_F(MeshColliderTest, AOneSidedMeshHoldsABallOnItsFrontOnly) {
+    struct Case {
+        const char* name;
+        // The floor's triangles face up (cross(b - a, c - a) points to +y).
+        bool facesUp;
+        bool oneSided;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"front up, one-sided", true, true, true},
+        {"front down, one-sided", false, true, false},
+        {"front down, two-sided", false, false, true},
+        {"front up, two-sided", true, false, true},
+    };
+    // Side by side, a floor and a ball dropped onto it for each case.
+    std::vector<GameObject*> balls;
+    std::vector<MeshCollider*> floors;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const float x = static_cast<float>(i);
+        auto& mesh = GameObject::Create("floor").AddComponent<MeshCollider>();
+        mesh.oneSided = c.oneSided;
+        floors.push_back(&mesh);
+        const std::vector<Vector3> corners = {{x - 0.1f, 0, -0.1f}, {x - 0.1f, 0, 0.1f}, {x + 0.1f, 0, 0.1f}, {x + 0.1f, 0, -0.1f}};
+        mesh.SetMesh(corners, c.facesUp ? std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3} : std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2});
+        GameObject& ball = GameObject::Create("ball");
+        ball.transform().SetPosition({x + 0.01f, 0.03f, 0.02f});
+        ball.AddComponent<engine::SphereCollider>().radius = 0.012f;
+        ball.AddComponent<engine::Rigidbody>();
+        balls.push_back(&ball);
+    }
+    Steps(50);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        if (c.holds) {
+            EXPECT_NEAR(balls[i]->transform().position().y, 0.012f, 0.001f);
+        } else {
+            EXPECT_LT(balls[i]->transform().position().y, -0.05f);
+        }
+        // Ray casts meet the floor from either side whatever its contacts.
+        const float x = static_cast<float>(i) + 0.05f;
+        for (const float from : {-1.0f, 1.0f}) {
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(Ray({x, from, 0.05f}, {0, -from, 0}), hit));
+            EXPECT_EQ(hit.collider, floors[i]);
+            EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/physics/mesh_collider.h"
+#include "engine/physics/physics.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/assets/catalogue.h"
 #include "game/assets/piece_shapes.h"
@@ -36,7 +37,7 @@ TEST_F(LanePathTest, QuadraticCurveSamples) {
     EXPECT_EQ(curve.ReturnOtherChild(&object), nullptr);
 }
 
-// Height of the road's top surface under a point, from the mesh's upward faces.
+// Height of a road mesh's top surface under a point, from the mesh's upward faces.
 std::optional<float> SurfaceHeight(const engine::Mesh& mesh, const Vector3& p) {
     const std::vector<std::uint32_t> indices = mesh.triangles();
     const auto& vertices = mesh.vertices();
@@ -59,37 +60,58 @@ std::optional<float> SurfaceHeight(const engine::Mesh& mesh, const Vector3& p) {
 TEST_F(LanePathTest, EveryLaneRunsOnItsPiecesRoadAndEndsOnACellEdge) {
     const auto& pieces = catalogue::Pieces();
     for (int index = 0; index < catalogue::kPieceCount; ++index) {
-        SCOPED_TRACE(pieces[static_cast<std::size_t>(index)].prefab.name);
+        const catalogue::PieceInfo& info = catalogue::PieceInfos()[static_cast<std::size_t>(index)];
+        SCOPED_TRACE(info.name);
         GameObject& piece = engine::Instantiate(pieces[static_cast<std::size_t>(index)].prefab, nullptr);
         auto* track = piece.GetComponent<TrackObject>();
         ASSERT_NE(track, nullptr);
-        const engine::Mesh& mesh = *catalogue::PieceMesh(index);
-        // The surface's collider holds the road's top (driving surface and stripes, no slab
-        // faces that would catch a car in the joints), and every copy of the template shares
-        // the meshes. The drawn road has fewer rows, each of them a row of the driven road.
+        // Every copy of the template shares the drawn mesh.
         auto* renderer = piece.GetComponent<engine::MeshRenderer>();
         ASSERT_NE(renderer, nullptr);
         EXPECT_EQ(renderer->mesh.get(), catalogue::PieceLookMesh(index).get());
-        EXPECT_EQ(renderer->sharedMaterials.size(), static_cast<std::size_t>(mesh.subMeshCount()));
-        EXPECT_LE(renderer->mesh->vertexCount(), mesh.vertexCount());
-        for (const Vector3& v : renderer->mesh->vertices()) {
-            EXPECT_NE(std::find(mesh.vertices().begin(), mesh.vertices().end(), v), mesh.vertices().end()) << v;
-        }
+        EXPECT_EQ(renderer->sharedMaterials.size(), static_cast<std::size_t>(renderer->mesh->subMeshCount()));
+        // The surface's collider holds the road's top only (no slab faces that would catch a
+        // car in the joints), on the drawn road's own corners: the car drives on what is drawn.
         auto* collider = piece.transform().GetChild(0)->gameObject().GetComponent<engine::MeshCollider>();
         ASSERT_NE(collider, nullptr);
-        EXPECT_EQ(collider->vertices(), mesh.vertices());
-        std::vector<std::uint32_t> top = mesh.GetTriangles(kRoadSurface);
-        const std::vector<std::uint32_t>& stripes = mesh.GetTriangles(kRoadStripes);
-        top.insert(top.end(), stripes.begin(), stripes.end());
-        EXPECT_EQ(collider->triangles(), top);
+        const std::vector<Vector3>& drawn = renderer->mesh->vertices();
+        for (const Vector3& v : collider->vertices()) {
+            EXPECT_NE(std::find(drawn.begin(), drawn.end(), v), drawn.end()) << v;
+        }
+        // At most two triangles a row, each facing up: the collider is solid from its front only.
+        const std::vector<Vector3>& corners = collider->vertices();
+        const std::vector<std::uint32_t>& triangles = collider->triangles();
+        EXPECT_TRUE(collider->oneSided);
+        EXPECT_LE(triangles.size(), 6u * static_cast<std::size_t>(TopRows(info.shape)));
+        for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+            const Vector3 a = corners[triangles[t]], b = corners[triangles[t + 1]], c = corners[triangles[t + 2]];
+            EXPECT_GT(Vector3::Cross(b - a, c - a).normalized().y, 0.5f) << a << b << c;
+        }
+        // The lanes ride kLaneLift above the finest road mesh, and a ray cast down through the
+        // physics world meets the collider at that same height all along them, between the
+        // lane's samples too.
+        const std::shared_ptr<engine::Mesh> finest = RoadMesh(info.shape, info.name, kRoadRows);
         for (int lane = 0; lane < 2; ++lane) {
             CurveBezier* curve = track->LaneCurve(lane);
             ASSERT_NE(curve, nullptr);
             curve->CreatePosition();
             for (const Vector3& p : curve->positions) {
-                const auto h = SurfaceHeight(mesh, p);
+                const auto h = SurfaceHeight(*finest, p);
                 ASSERT_TRUE(h.has_value()) << p;
-                EXPECT_NEAR(*h + kLaneLift, p.y, 2e-4f) << p;
+                EXPECT_NEAR(*h + kLaneLift, p.y, 2e-5f) << p;
+            }
+            constexpr int kSteps = 36;
+            for (int step = 0; step <= kSteps; ++step) {
+                const Vector3 p = CurveBezier::CalculateQuadraticBezierPoint(static_cast<float>(step) / kSteps, curve->point0,
+                                                                             curve->pointCurve, curve->point1);
+                const auto h = SurfaceHeight(*finest, p);
+                ASSERT_TRUE(h.has_value()) << p;
+                engine::RaycastHit hit;
+                ASSERT_TRUE(engine::Physics::Raycast(engine::Ray(p + Vector3(0.0f, 0.05f, 0.0f), Vector3::down()), hit, 0.2f, false))
+                    << p;
+                EXPECT_EQ(hit.collider, collider) << p;
+                EXPECT_NEAR(hit.point.y, *h, 2e-5f) << p;
+                EXPECT_NEAR(hit.point.y + kLaneLift, p.y, 2e-5f) << p;
             }
             // Connectors sit on the edge between two cells, a quarter cell from the middle.
             for (const Vector3& c : {curve->point0, curve->point1}) {
@@ -99,6 +121,7 @@ TEST_F(LanePathTest, EveryLaneRunsOnItsPiecesRoadAndEndsOnACellEdge) {
             }
         }
         engine::Destroy(&piece);
+        Frame();
     }
 }
 

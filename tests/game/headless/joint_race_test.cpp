@@ -110,14 +110,16 @@ namespace {
 // Player-like tracks the benchmark once saved as failing (gridracer --headless --track races
 // them the same way): tight hairpins whose inner lane a car ran wide of and then, seeing no
 // lane point in its cone, drove off; a track that passes close beside an earlier stretch of
-// itself, where the car steered at that stretch's points and drove its loop again; and tracks
+// itself, where the car steered at that stretch's points and drove its loop again; tracks
 // whose stacks built chains of four to six before tight curves, where the boosted car's target
 // speed (the crawl less the boost) left it no turn, so that it drove straight off the curve
-// and fell, or wedged under a slope coming down beside it.
+// and fell, or wedged under a slope coming down beside it; and two tracks grown from a pair of
+// pieces, a curve into a crest, where the car coming up the slope touched the edge of the far
+// slope's road from below, and that contact held it on the top.
 TEST_F(JointRaceTest, SavedPlayerTracksThatOnceFailedRaceToTheEnd) {
     for (const char* name : {"hairpin-inside-right", "hairpin-inside-left", "loop-beside-itself", "winding-three-levels",
                              "boosted-u-turn-over-slope", "boosted-curves-three-levels", "boosted-curve-to-slope-down",
-                             "boosted-curve-falls-off"}) {
+                             "boosted-curve-falls-off", "crest-after-long-curve", "crest-after-wide-curve"}) {
         SCOPED_TRACE(name);
         std::ifstream in(std::string(GRIDRACER_TRACKS_DIR) + "/" + name + ".json");
         ASSERT_TRUE(in.good());
