@@ -347,6 +347,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     rb.torque_ = Vector3::zero();
     body.forceActivationState(rb.sleeping_ ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     state_->bodyByObject.emplace(&rb.gameObject(), entry.get());
+    ++state_->bodiesVersion;
     rb.entry_ = entry.get();
     state_->bodies.emplace(entry->id, std::move(entry));
 }
@@ -382,6 +383,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
             }
         }
     }
+    ++s.bodiesVersion;
     rb.entry_ = nullptr;
     s.bodies.erase(entry->id);
 }
@@ -509,12 +511,18 @@ void RebuildBody(WorldState& s, BodyEntry& b) {
 void PhysicsWorld::SyncTransforms() {
     WorldState& s = *state_;
 
-    // Colliders: which body they belong to, and whether their shape must be rebuilt.
+    // Colliders: which body they belong to, and whether their shape must be rebuilt. The owner
+    // and the scale follow from the hierarchy and the registered bodies alone: most colliders
+    // keep both from step to step.
     for (auto& [id, e] : s.colliders) {
         Collider& collider = *e->collider;
-        BodyEntry* owner = FindOwner(s, collider);
+        const std::uint64_t stamp = collider.transform().worldChangeStamp();
+        const bool placed = e->built.valid && stamp == e->placeStamp && s.bodiesVersion == e->placeBodies;
+        BodyEntry* owner = placed ? e->owner : FindOwner(s, collider);
+        const Vector3 scale = placed ? e->built.scale : collider.transform().lossyScale();
+        e->placeStamp = stamp;
+        e->placeBodies = s.bodiesVersion;
         const Collider::Geometry g = collider.geometry();
-        const Vector3 scale = collider.transform().lossyScale();
         const bool trigger = collider.isTrigger;
         const bool shapeChanged = !SameShape(e->built, g, scale, trigger);
         if (!e->dirty && !shapeChanged && owner == e->owner) continue;

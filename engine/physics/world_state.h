@@ -114,6 +114,10 @@ struct ColliderEntry {
     // Index in the owner's compound; -1 when not a child.
     int childIndex = -1;
     bool dirty = true;
+    // The transform's change stamp and the world's body set (WorldState::bodiesVersion) when
+    // owner and built.scale were found: neither can change while both stay the same.
+    std::uint64_t placeStamp = 0;
+    std::uint64_t placeBodies = 0;
 };
 
 // One registered rigidbody.
@@ -204,6 +208,8 @@ struct WorldState {
     std::map<std::uint64_t, std::unique_ptr<ColliderEntry>> colliders;
     std::map<std::uint64_t, std::unique_ptr<BodyEntry>> bodies;
     std::unordered_map<const GameObject*, BodyEntry*> bodyByObject;
+    // Counts the changes to bodyByObject, starting at 1.
+    std::uint64_t bodiesVersion = 1;
     // Shapes taken out of a compound that is rebuilt at the next sync.
     std::vector<std::unique_ptr<ShapeParts>> retired;
     std::map<PairKey, PairRecord> pairs;

@@ -31,6 +31,36 @@ protected:
     }
 };
 
+// Contacts show where a collider belongs: two static colliders report nothing, a body's part
+// touching a static collider does.
+TEST_F(RigidbodyTest, AColliderJoinsTheBodyItIsPutUnderAndLeavesItAgain) {
+    Box("floor", "floor", {0, -0.05f, 0}, {1, 0.1f, 1});
+    GameObject& part = Box("part", "part", {0, 0.01f, 0}, {0.02f, 0.02f, 0.02f});
+    const auto& log = part.AddComponent<ContactLog>();
+    Rigidbody& body = FreeBody({0.3f, 0.5f, 0});
+    body.useGravity = false;
+    Steps(2);
+    EXPECT_TRUE(log.events.empty());
+
+    part.transform().SetParent(&body.transform());
+    Steps(2);
+    EXPECT_EQ(log.Count("enter floor"), 1);
+    part.transform().SetParent(nullptr);
+    Steps(2);
+    EXPECT_EQ(log.Count("exit floor"), 1);
+
+    // The same with the body coming and going under the collider.
+    part.transform().SetParent(&body.transform());
+    Steps(2);
+    EXPECT_EQ(log.Count("enter floor"), 2);
+    engine::Destroy(&body);
+    Steps(2);
+    EXPECT_EQ(log.Count("exit floor"), 2);
+    part.AddComponent<Rigidbody>().useGravity = false;
+    Steps(2);
+    EXPECT_EQ(log.Count("enter floor"), 3);
+}
+
 TEST_F(RigidbodyTest, GravityOffKeepsABodyStill) {
     Rigidbody& body = FreeBody({1, 2, 3});
     body.useGravity = false;
