@@ -621,8 +621,9 @@ void PhysicsWorld::SyncTransforms() {
     }
     for (auto& [id, e] : s.colliders) {
         if (!e->object) continue;
-        // Most colliders never move: their transforms and ancestors are untouched.
-        const std::uint64_t stamp = e->collider->transform().worldChangeStamp();
+        // Most colliders never move: their transforms and ancestors are untouched. Nothing
+        // above has moved a transform since the stamp was taken at the top.
+        const std::uint64_t stamp = e->placeStamp;
         if (stamp == e->poseStamp) continue;
         e->poseStamp = stamp;
         Vector3 position;
