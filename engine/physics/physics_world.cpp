@@ -218,6 +218,20 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
     return (a->body && !a->body->appliedKinematic) || (b->body && !b->body->appliedKinematic);
 }
 
+void SteppedWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* object = m_collisionObjects[i];
+        if (!object->isStaticObject() && object->isActive()) updateSingleAabb(object);
+    }
+}
+
+btDefaultCollisionConstructionInfo WorldState::PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 WorldState::WorldState() {
     // A contact point survives until its two sides drift apart by this share of the smaller
     // body's radius: 10% instead of Bullet's 2%. With 2% a small box sliding over a floor

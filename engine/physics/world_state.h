@@ -188,19 +188,34 @@ inline constexpr int kSubsteps = 4;
 // resting across two triangles still.
 inline constexpr int kSolverIterations = 20;
 
+// Bullet's world, with bounds brought up to date each step only for what can move by itself.
+// Static colliders and triggers without a body change place only when their transform is
+// moved, and the sync then updates their bounds; Bullet would otherwise recompute the bounds
+// of every awake trigger in every substep.
+class SteppedWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+};
+
 struct WorldState {
     WorldState();
     ~WorldState();
+
+    // Bullet's pools for contact manifolds and pair algorithms, sized for the few bodies a
+    // game moves: its default of 4096 each is megabytes the world writes into when it is
+    // made. Beyond the pool Bullet takes memory from the heap.
+    static btDefaultCollisionConstructionInfo PoolSizes();
 
     // Gathers the touching pairs after each Bullet step into *touching.
     static void AfterSubstep(btDynamicsWorld* world, btScalar timeStep);
     void CollectTouching(std::map<PairKey, PairRecord>& current);
 
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    SteppedWorld world{&dispatcher, &broadphase, &solver, &configuration};
     PairFilter filter;
     Vector3 gravity{0.0f, -9.81f, 0.0f};
 
