@@ -174,6 +174,18 @@ Outcome PlayOne(const Game& game, int index, const std::string& failures, bool v
     return out;
 }
 
+// count out of all as a percentage with up to two decimals and no trailing zeros, rounded down:
+// 9998 of 10000 reads "99.98", never "100" while one race is missing.
+std::string Percent(int count, int all) {
+    if (all <= 0) return "0";
+    const long long hundredths = 10000LL * count / all;
+    std::string text = std::to_string(hundredths / 100);
+    if (const long long rest = hundredths % 100; rest != 0) {
+        text += rest % 10 == 0 ? "." + std::to_string(rest / 10) : (rest < 10 ? ".0" : ".") + std::to_string(rest);
+    }
+    return text;
+}
+
 std::string Encode(const Outcome& o) {
     std::string line = std::to_string(o.index) + " " + std::to_string(o.built) + " " + std::to_string(o.finished) + " " + std::to_string(o.arrived) + " " +
                        std::to_string(o.respawns) + " " + std::to_string(o.outs) + " " + std::to_string(o.seconds) + " " +
@@ -352,13 +364,12 @@ int main(int argc, char** argv) {
     }
     int kindCount = 0;
     for (int k = 0; k < 11; ++k) kindCount += (kinds >> k) & 1u;
-    const double share = races > 0 ? 100.0 * finished / races : 0.0;
     const double perRace = races > 0 ? static_cast<double>(respawns) / races : 0.0;
     std::printf("set: %s; tracks: %zu, raced: %d, not built: %d, new games opened: %d, piece kinds used: %d of 11\n", set, outcomes.size(),
                 races, notBuilt, newGames, kindCount);
-    std::printf("both cars finished within %.0f s: %.1f%%\n", kCountedSeconds, share);
-    std::printf("both cars finished at all (races given up after %.0f s): %.1f%%, the longest in %.1f s\n", kGiveUpSeconds,
-                races > 0 ? 100.0 * arrived / races : 0.0, longestArrival);
+    std::printf("both cars finished within %.0f s: %s%% (%d of %d)\n", kCountedSeconds, Percent(finished, races).c_str(), finished, races);
+    std::printf("both cars finished at all (races given up after %.0f s): %s%%, the longest in %.1f s\n", kGiveUpSeconds,
+                Percent(arrived, races).c_str(), longestArrival);
     std::printf("respawns per race: %.3f\n", perRace);
     std::printf("races ended by the fail-safe: %d\n", outs);
     std::printf("game seconds per wall-clock second: %.1f (%d jobs)\n", wall > 0.0 ? gameSeconds / wall : 0.0, jobs);
@@ -368,11 +379,7 @@ int main(int argc, char** argv) {
     std::printf("race loop: %.0f game seconds per wall-clock second (%.2f times the target of 1000)\n", raceRate, raceRate / 1000.0);
     std::printf("whole games: %.0f game seconds per wall-clock second, %.1f ms per game\n", gameWall > 0.0 ? gameSeconds / gameWall : 0.0,
                 races > 0 ? 1000.0 * gameWall / races : 0.0);
-    // The share without a trailing ".0": "finished 100% of ...".
-    char percent[32];
-    std::snprintf(percent, sizeof percent, "%.1f", share);
-    std::string shareText = percent;
-    if (shareText.size() > 2 && shareText.compare(shareText.size() - 2, 2, ".0") == 0) shareText.resize(shareText.size() - 2);
-    std::printf("finished %s%% of %d races, %.3f respawns per race, %d fail-safe endings\n", shareText.c_str(), races, perRace, outs);
+    std::printf("finished %s%% of %d races, %.3f respawns per race, %d fail-safe endings\n", Percent(finished, races).c_str(), races, perRace,
+                outs);
     return 0;
 }
