@@ -263,7 +263,6 @@ const Materials& PieceMaterials(int index) {
     return looks[static_cast<std::size_t>(index)];
 }
 
-
 std::shared_ptr<engine::Mesh> PieceLookMesh(int index) {
     static const std::vector<std::shared_ptr<engine::Mesh>> meshes = [] {
         std::vector<std::shared_ptr<engine::Mesh>> list;
