@@ -305,7 +305,11 @@ void SettingsStore::Load() {
     for (const auto& [key, entry] : document.items()) {
         bool understood = false;
         if (entry.is_object() && entry.size() == 1) {
-            const auto& [kind, value] = *entry.items().begin();
+            // The key and value are read through an iterator that lives to the end of the
+            // block; a binding to *items().begin() refers into a proxy that is already gone.
+            const auto member = entry.begin();
+            const std::string& kind = member.key();
+            const Json& value = member.value();
             if (kind == kInt && value.is_number_integer()) {
                 auto number = value.get<std::int64_t>();
                 if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()) {
