@@ -40,12 +40,14 @@ constexpr const char* kUsage =
     "                                       replays a stored race record and prints its results panel\n"
     "       gridracer --records             lists the stored race records, newest first:\n"
     "                                       id, date, distance and grid size separated by tabs\n"
-    "       gridracer --headless --track FILE [--id ID]\n"
+    "       gridracer --headless --track FILE [--id ID] [--frame-time T|A-B [--seed S]]\n"
     "                                       race a track save document (one document, or a stored collection\n"
-    "                                       of saves and the id of one) and print the results panel\n"
+    "                                       of saves and the id of one) and print the results panel; with\n"
+    "                                       --frame-time every frame takes T seconds, or a time drawn from A to B\n"
+    "                                       by the seed, and `frames N of T s` comes first\n"
     "       gridracer --share-code FILE [--id ID]\n"
     "                                       print the share code of a track save (FILE as for --track)\n"
-    "       gridracer --headless --code CODE\n"
+    "       gridracer --headless --code CODE [--frame-time T|A-B [--seed S]]\n"
     "                                       race the track of a share code and print the results panel\n"
     "       gridracer --headless [--frames N] [--frame-time SECONDS]\n"
     "                                       run the game from its first scene without a window\n"
@@ -116,6 +118,8 @@ int main(int argc, char** argv) {
     std::string trackFile, trackId;
     // A track save whose share code to print; a share code to race.
     std::string shareFile, code;
+    // --frame-time as given, for a raced track or code.
+    track_command::FrameTimes raceFrames;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--headless") {
@@ -124,8 +128,10 @@ int main(int argc, char** argv) {
             if (!ReadNumber(argc, argv, i, frames)) return BadArguments("--frames needs a positive whole number");
             framesOnly = true;
         } else if (arg == "--frame-time") {
-            if (!ReadNumber(argc, argv, i, frameTime)) return BadArguments("--frame-time needs a positive number of seconds");
-            framesOnly = true;
+            if (i + 1 >= argc) return BadArguments("--frame-time needs a positive number of seconds");
+            raceFrames.text = argv[i + 1];
+            // A raced track also takes a range of times (A-B); frames alone take one time.
+            if (!ReadNumber(argc, argv, i, frameTime)) frameTime = 0.0f;
         } else if (arg == "--width" || arg == "--height") {
             long long value = 0;
             if (!ReadInteger(argc, argv, i, value) || value < -1000 || value > 1000) return BadArguments(arg + " needs a whole number");
@@ -136,6 +142,7 @@ int main(int argc, char** argv) {
                 return BadArguments("--seed needs a whole number from 0 to 4294967295");
             }
             game.seed = static_cast<std::uint32_t>(value);
+            raceFrames.seed = game.seed;
         } else if (arg == "--track" || arg == "--id") {
             if (i + 1 >= argc) return BadArguments(arg + (arg == "--track" ? " needs a file" : " needs a save id"));
             (arg == "--track" ? trackFile : trackId) = argv[++i];
@@ -169,6 +176,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    const bool racesTrack = !trackFile.empty() || !code.empty();
+    if (!raceFrames.text.empty() && (!racesTrack || framesOnly)) {
+        if (!(frameTime > 0.0f)) return BadArguments("--frame-time needs a positive number of seconds");
+        framesOnly = true;
+    }
     if (const std::string bad = headless_game::CheckSize(game.width, game.height); !bad.empty()) return BadArguments(bad);
     if (save && !headless) return BadArguments("--save goes with --headless");
     if (const std::string bad = record_commands::CheckRequest(records, headless, framesOnly, save); !bad.empty()) return BadArguments(bad);
@@ -176,10 +188,10 @@ int main(int argc, char** argv) {
     if (records.replayId) return record_commands::Replay(*records.replayId);
     if (records.record) return record_commands::PlayAndRecord(game);
     if (!shareFile.empty()) return share_command::PrintCode(shareFile, trackId);
-    if (!code.empty()) return headless ? share_command::RaceCode(code) : BadArguments("--code goes with --headless");
+    if (!code.empty()) return headless ? share_command::RaceCode(code, raceFrames) : BadArguments("--code goes with --headless");
     if ((!trackFile.empty() || !trackId.empty()) && !headless) return BadArguments("--track goes with --headless");
     if (!trackId.empty() && trackFile.empty()) return BadArguments("--id goes with --track or --share-code");
-    if (!trackFile.empty()) return track_command::RaceTrackFile(trackFile, trackId);
+    if (!trackFile.empty()) return track_command::RaceTrackFile(trackFile, trackId, raceFrames);
     if (headless && !framesOnly) return PlayHeadlessGame(game, save);
 
     scene_list::RegisterAll();

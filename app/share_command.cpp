@@ -27,10 +27,10 @@ int PrintCode(const std::string& path, const std::string& id) {
     return 0;
 }
 
-int RaceCode(const std::string& code) {
+int RaceCode(const std::string& code, const track_command::FrameTimes& frames) {
     const share_track::DocumentResult opened = share_track::DocumentOfCode(code, GameUtils::SaveTrack);
     if (!opened.error.empty()) return Refuse(opened.error);
-    return track_command::RaceDocument(opened.document);
+    return track_command::RaceDocument(opened.document, frames);
 }
 
 }  // namespace share_command

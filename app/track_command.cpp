@@ -2,12 +2,14 @@
 
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "app/results_report.h"
 #include "engine/services/log.h"
+#include "game/headless/frame_clock.h"
 #include "game/headless/headless_game.h"
 #include "game/saves/save_collection.h"
 
@@ -16,6 +18,9 @@ using nlohmann::ordered_json;
 namespace track_command {
 
 namespace {
+
+// A raced save is given up after this much game time.
+constexpr float kLongestRace = 600.0f;
 
 int Refuse(const std::string& why) {
     std::cerr << "gridracer: " << why << "\n";
@@ -64,17 +69,25 @@ std::optional<ordered_json> ReadSaveFile(const std::string& path, const std::str
     return std::nullopt;
 }
 
-int RaceTrackFile(const std::string& path, const std::string& id) {
+int RaceTrackFile(const std::string& path, const std::string& id, const FrameTimes& frames) {
     std::string error;
     const std::optional<ordered_json> document = ReadSaveFile(path, id, error);
-    return document ? RaceDocument(*document) : Refuse(error);
+    return document ? RaceDocument(*document, frames) : Refuse(error);
 }
 
-int RaceDocument(const ordered_json& document) {
+int RaceDocument(const ordered_json& document, const FrameTimes& frames) {
     engine::Log::SetQuiet(true);
     headless_game::Options options;
+    // Long tracks take longer than three minutes to drive; the fail-safe ends a stuck race.
+    options.raceSeconds = kLongestRace;
+    if (!frames.text.empty()) {
+        std::optional<FrameClock> clock = FrameClock::Parse(frames.text, frames.seed);
+        if (!clock) return Refuse("--frame-time needs seconds (T) or a range of seconds (A-B)");
+        options.clock = std::make_shared<FrameClock>(*clock);
+    }
     const headless_game::Result result = headless_game::PlaySave(document, options);
     if (!result.built) return Refuse(result.error);
+    if (options.clock) std::cout << "frames " << options.clock->frames() << " of " << frames.text << " s\n";
     return results_report::Print(result, options.raceSeconds);
 }
 

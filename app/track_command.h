@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,11 +16,18 @@ namespace track_command {
 // file holds no such save.
 std::optional<nlohmann::ordered_json> ReadSaveFile(const std::string& path, const std::string& id, std::string& error);
 
-// Races a document and prints its results panel. Exit code 0 when the results panel opened, 1
+// --frame-time T (or A-B) for a raced track: the text as given and the --seed that draws
+// varying times. Empty text: the headless game's own frame times.
+struct FrameTimes {
+    std::string text;
+    std::uint32_t seed = 1;
+};
+
+// Races a document and prints its results panel; with frame times, `frames N of T s` first. Exit code 0 when the results panel opened, 1
 // when the race ran out of time, 2 when the track could not be opened.
-int RaceDocument(const nlohmann::ordered_json& document);
+int RaceDocument(const nlohmann::ordered_json& document, const FrameTimes& frames = {});
 
 // ReadSaveFile, then RaceDocument; exit code 2 when the file holds no such save.
-int RaceTrackFile(const std::string& path, const std::string& id);
+int RaceTrackFile(const std::string& path, const std::string& id, const FrameTimes& frames = {});
 
 }  // namespace track_command

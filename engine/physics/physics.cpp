@@ -21,4 +21,6 @@ Vector3 Physics::gravity() { return PhysicsWorld::Current().Gravity(); }
 
 void Physics::SetGravity(const Vector3& value) { PhysicsWorld::Current().SetGravity(value); }
 
+void Physics::Restart() { PhysicsWorld::Current().Restart(); }
+
 }  // namespace engine

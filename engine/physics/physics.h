@@ -22,6 +22,10 @@ public:
 
     static Vector3 gravity();
     static void SetGravity(const Vector3& value);
+
+    // Makes the simulation anew from the scene as it stands (PhysicsWorld::Restart): from
+    // here on it depends on the scene alone, not on the steps before.
+    static void Restart();
 };
 
 }  // namespace engine

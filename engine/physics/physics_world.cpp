@@ -675,6 +675,25 @@ Vector3 VelocityOf(const ColliderEntry& entry) {
 
 }  // namespace
 
+void PhysicsWorld::Restart() {
+    WorldState& s = *state_;
+    for (auto& [id, e] : s.colliders) {
+        if (e->object) {
+            s.world.removeCollisionObject(e->object.get());
+            e->object.reset();
+        }
+        e->dirty = true;
+    }
+    for (auto& [id, b] : s.bodies) {
+        if (b->inWorld) s.world.removeRigidBody(b->body.get());
+        b->inWorld = false;
+        b->dirty = true;
+    }
+    // Only an empty broadphase resets its trees, counters and proxy ids.
+    s.broadphase.resetPool(&s.dispatcher);
+    SyncTransforms();
+}
+
 void PhysicsWorld::FixedStep(float dt) {
     WorldState& s = *state_;
     SyncTransforms();

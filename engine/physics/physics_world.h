@@ -50,6 +50,13 @@ public:
     // re-parented or moved by game code. Steps and queries call it; callers rarely need to.
     void SyncTransforms();
 
+    // Takes every collider and body out of the simulation and puts them back in instance-id
+    // order, with the broadphase and every contact manifold made anew: what the world does
+    // from here on depends on the scene as it stands, not on the steps that led to it (two
+    // devices that built one track in different ways then simulate it alike). Bodies keep
+    // their velocities; contacts known to the game go on without a new start.
+    void Restart();
+
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, bool hitTriggers);
     std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, bool hitTriggers);
 

@@ -19,6 +19,7 @@
 #include "engine/services/log.h"
 #include "game/build/id_game_object.h"
 #include "game/build/set_line_track.h"
+#include "game/headless/frame_clock.h"
 #include "game/headless/track_builder.h"
 #include "game/headless/supply_builder.h"
 #include "game/headless/track_document.h"
@@ -151,6 +152,7 @@ Result PlaySave(const nlohmann::ordered_json& document, const Options& options) 
     Result result;
     auto engine = std::make_unique<engine::Engine>();
     TrackBuilder player(*engine, result.error, kBuildFrame);
+    player.UseClock(options.clock.get());
     std::string refusal;
     const engine::Log::Sink previous = engine::Log::SetSink([&refusal, &previous](std::string_view line) {
         if (refusal.empty() && line.find("cannot open the save") != std::string_view::npos) refusal = std::string(line);
@@ -186,6 +188,7 @@ void Race(engine::Engine& engine, const Options& options, Result& result) {
         return;
     }
     TrackBuilder player(engine, result.error, kBuildFrame);
+    player.UseClock(options.clock.get());
     result.playerId = start->playerId;
     if (options.startAsRoom) {
         ControlGameUI* race = ControlGameUI::Instance.Get();
@@ -199,6 +202,7 @@ void Race(engine::Engine& engine, const Options& options, Result& result) {
     }
     const float frame = options.raceFrame > 0.0f ? options.raceFrame : kRaceFrame;
     const int steps = static_cast<int>(std::ceil(options.raceSeconds / frame));
+    FrameClock* clock = options.clock.get();
     const auto arrived = [start](int i) {
         const EndPoint* finish = EndPoint::Instance.Get();
         if (!finish) return false;
@@ -208,9 +212,17 @@ void Race(engine::Engine& engine, const Options& options, Result& result) {
         return false;
     };
     const auto done = [&](int i) { return arrived(i) || CarProgress::IsOut(start->GetPlayers(i)); };
-    for (int step = 0; step < steps && !(done(0) && done(1)); ++step) {
-        engine.Step(frame);
-        result.raceSeconds += frame;
+    if (clock) {
+        while (result.raceSeconds < options.raceSeconds && !(done(0) && done(1))) {
+            const float next = clock->Next();
+            engine.Step(next);
+            result.raceSeconds += next;
+        }
+    } else {
+        for (int step = 0; step < steps && !(done(0) && done(1)); ++step) {
+            engine.Step(frame);
+            result.raceSeconds += frame;
+        }
     }
     for (int i = 0; i < 2; ++i) {
         const auto car = static_cast<std::size_t>(i);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace engine {
 class Engine;
 class Transform;
 }  // namespace engine
+class FrameClock;
 
 namespace headless_game {
 
@@ -39,6 +41,9 @@ struct Options {
     // Frame time of the race: 0.02 s is one physics step a frame; a window's 60 frames a
     // second step physics in some frames only.
     float raceFrame = 0.02f;
+    // When set, every frame of a raced save, from opening it to the race's end, takes the
+    // clock's next time (raceFrame is not used then).
+    std::shared_ptr<FrameClock> clock;
     // Runs once the track is laid, with the game scene still open (the command line's
     // --save stores the track here).
     std::function<void(engine::Engine& engine)> afterBuild;

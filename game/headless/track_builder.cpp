@@ -21,6 +21,7 @@
 #include "game/build/inventory_game.h"
 #include "game/build/item_build.h"
 #include "game/build/slot_item.h"
+#include "game/headless/frame_clock.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -45,7 +46,13 @@ track_plan::Cell Ahead(const track_plan::Cell& c, track_plan::Heading h) {
 TrackBuilder::TrackBuilder(engine::Engine& engine, std::string& error, float frameSeconds)
     : engine_(engine), error_(error), frameSeconds_(frameSeconds) {}
 
-void TrackBuilder::Frame(int count) { engine_.StepFrames(count, frameSeconds_); }
+void TrackBuilder::Frame(int count) {
+    if (!clock_) {
+        engine_.StepFrames(count, frameSeconds_);
+        return;
+    }
+    for (int i = 0; i < count; ++i) engine_.Step(clock_->Next());
+}
 
 bool TrackBuilder::Press(const std::string& name) {
     GameObject* object = GameObject::Find(name);

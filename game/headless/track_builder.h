@@ -20,6 +20,7 @@ class Toggle;
 class GridBuild;
 class TrackObject;
 class InventoryGame;
+class FrameClock;
 class ItemBuild;
 
 // Plays the build screen of a running game scene through its buttons, as a player's taps
@@ -33,6 +34,8 @@ public:
     TrackBuilder(engine::Engine& engine, std::string& error, float frameSeconds);
 
     void Frame(int count = 1);
+    // Frames take the clock's times from now on instead of frameSeconds.
+    void UseClock(FrameClock* clock) { clock_ = clock; }
     bool Press(const std::string& name);
 
     ItemBuild& controller();
@@ -70,4 +73,5 @@ private:
     engine::Engine& engine_;
     std::string& error_;
     float frameSeconds_;
+    FrameClock* clock_ = nullptr;
 };

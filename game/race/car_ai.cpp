@@ -35,8 +35,6 @@ constexpr float kShortCurveSpeed = 0.1f;
 // Lane points past the last target that the driver looks at: three pieces' worth, more than
 // the look-ahead ring holds anywhere.
 constexpr int kLaneWindow = 30;
-// The longest stretch of frame time steered and driven in one go: one physics step.
-constexpr float kLongestSlice = 0.02f;
 
 bool IsZeroPoint(const Vector3& v) { return v.sqrMagnitude() < 1e-10f; }
 
@@ -81,35 +79,34 @@ void CarAI::Update() {
     }
     if (isStop) return;
 
-    // A long frame (a slow device, a hitch) is driven in slices of at most one physics step:
-    // in one long stride the car would leave a tight curve before it had turned.
-    const float dt = engine::Time::deltaTime();
-    const int slices = std::max(1, static_cast<int>(std::ceil(dt / kLongestSlice - 1e-4f)));
-    const float slice = dt / static_cast<float>(slices);
-    for (int n = 0; n < slices; ++n) {
-        TurnTowards(NextTarget(), slice);
-        const Vector3 next = transform().position() + transform().forward() * slice * getCurSpeed();
-        if (engine::Rigidbody* body = rb.Get()) {
-            body->MovePosition(next);
-        } else {
-            transform().SetPosition(next);
-        }
-    }
-
-    const float spin = dt * 12.0f * speed * 200.0f;
+    // The wheels only show the drive; steering and driving run in the physics step.
+    const float spin = engine::Time::deltaTime() * 12.0f * speed * 200.0f;
     for (int i = 0; i < 2; ++i) {
         if (engine::Transform* wheel = Wheel(i)) wheel->Rotate(Vector3(spin, 0.0f, 0.0f));
     }
-
-    MaxMoveOnMap();
 }
 
 void CarAI::FixedUpdate() {
     if (isStop) return;
+    // The car steers and drives once per physics step, never on frame time: the same track
+    // gives the same race at every frame rate and on both screens of a room.
+    // Where the last step left the car: below height 0 it goes back to its start slot.
+    MaxMoveOnMap();
+    const float dt = engine::Time::fixedDeltaTime();
+    Drive(dt);
     if (curspeed == speed) return;
     // No clamping at the target: the speed may step past it and swing back.
-    const float dt = engine::Time::fixedDeltaTime();
     curspeed += curspeed < speed ? dt * kAcceleration : dt * kBraking;
+}
+
+void CarAI::Drive(float seconds) {
+    TurnTowards(NextTarget(), seconds);
+    const Vector3 next = transform().position() + transform().forward() * seconds * getCurSpeed();
+    if (engine::Rigidbody* body = rb.Get()) {
+        body->MovePosition(next);
+    } else {
+        transform().SetPosition(next);
+    }
 }
 
 Vector3 CarAI::ChooseTargetNote(const std::vector<Vector3>& positions) const {

@@ -20,9 +20,10 @@ namespace engine {
 class AudioSource;
 }
 
-// Drives one race car along its lane of points with no input from the player: each frame it
-// picks a near point ahead, turns towards it and moves forward; each physics step its speed
-// eases towards the target speed, which tagged track pieces lower.
+// Drives one race car along its lane of points with no input from the player: each physics
+// step it picks a near point ahead, turns towards it, moves forward and eases its speed
+// towards the target speed, which tagged track pieces lower. Nothing it does depends on the
+// frame time, so a track races the same at every frame rate.
 //
 // Car template child order: wheel 0, wheel 1, particle effect 0, particle effect 1, the front
 // marker at the nose; the name label (canvasUI) comes after them.
@@ -90,7 +91,7 @@ public:
     // The lane point to steer at; the zero point when none qualifies.
     engine::Vector3 ChooseTargetNote(const std::vector<engine::Vector3>& positions) const;
     // Turns the car smoothly towards target (with a slight nose-down bias), by the share
-    // frame time x 90 x the target speed, or the effective speed where that is higher.
+    // step time x 90 x the target speed, or the effective speed where that is higher.
     void LookAtTarget(const engine::Vector3& target);
     // Below height 0 the car goes back to its start slot.
     void MaxMoveOnMap();
@@ -103,9 +104,11 @@ public:
     engine::AudioSource* EngineSound() const;
 
 private:
-    // The point to steer at this frame: ChooseTargetNote's choice; when nothing qualifies,
+    // The point to steer at this step: ChooseTargetNote's choice; when nothing qualifies,
     // the lane's next point past the last target.
     engine::Vector3 NextTarget();
+    // One physics step of driving: turns towards the next target, then moves forward.
+    void Drive(float seconds);
     // LookAtTarget over seconds of driving.
     void TurnTowards(const engine::Vector3& target, float seconds);
     void SetEffectsPlaying(bool playing) const;

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "game/race/car_ai.h"
 #include "game/race/car_materials.h"
@@ -76,6 +77,13 @@ void StartPoint::SetLineTargetPlayer(int value, const std::vector<Vector3>& line
 }
 
 void StartPoint::StartRace() {
+    // The race is a function of the track alone: however long the cars stood on the gate and
+    // however the track came to be (built here, by the other player of a room, or loaded from
+    // a record), both start from their slots at rest in a simulation made anew.
+    for (int i = 0; i < 2; ++i) {
+        if (CarAI* car = GetPlayers(i)) PlaceOnSlot(i, *car);
+    }
+    engine::Physics::Restart();
     for (int i = 0; i < 2; ++i) {
         if (CarAI* car = GetPlayers(i)) car->SetIsStop(false);
     }
@@ -92,16 +100,20 @@ void StartPoint::SetPlayerStackSpeed(float speed) {
     if (CarAI* mine = GetPlayer()) mine->stackSpeed = speed;
 }
 
+void StartPoint::PlaceOnSlot(int index, CarAI& car) const {
+    if (const engine::Transform* slot = Slot(index)) {
+        car.transform().SetPositionAndRotation(slot->position(), slot->rotation());
+    }
+    if (engine::Rigidbody* body = car.rb.Get()) {
+        body->SetVelocity(Vector3::zero());
+        body->SetAngularVelocity(Vector3::zero());
+    }
+}
+
 void StartPoint::ReRace(CarAI& car) {
     for (int i = 0; i < 2; ++i) {
         if (player[static_cast<std::size_t>(i)].Get() != &car.gameObject()) continue;
-        if (const engine::Transform* slot = Slot(i)) {
-            car.transform().SetPositionAndRotation(slot->position(), slot->rotation());
-        }
-        if (engine::Rigidbody* body = car.rb.Get()) {
-            body->SetVelocity(Vector3::zero());
-            body->SetAngularVelocity(Vector3::zero());
-        }
+        PlaceOnSlot(i, car);
         car.SetIsStop(false);
         return;
     }

@@ -42,7 +42,7 @@ public:
     void SetPlayerColor(int index, const engine::Color& color);
     // Car value receives line as its lane.
     void SetLineTargetPlayer(int value, const std::vector<engine::Vector3>& line) override;
-    // Both cars drive off: car 0 first, then car 1.
+    // Both cars drive off from their slots: car 0 first, then car 1.
     void StartRace();
     void SetStackSpeed(int index, float speed) override;
     void SetPlayerStackSpeed(float speed) override;
@@ -57,6 +57,8 @@ public:
     engine::Transform* Slot(int index) const;
 
 private:
+    // Puts car index on its start slot at rest.
+    void PlaceOnSlot(int index, CarAI& car) const;
     void CreateCars();
     void MarkPlayer(int id);
 };

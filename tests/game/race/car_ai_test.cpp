@@ -327,7 +327,8 @@ TEST_F(CarAITest, FallingBelowHeightZeroRespawnsOnTheOwnSlot) {
     other_->transform().SetPosition({0.5f, -0.3f, 0.5f});
     other_->SetIsStop(false);
     Frames(1);
-    EXPECT_EQ(other_->transform().position(), start_->Slot(1)->position());
+    // Back on its slot, the car races on at once: one step's drive at most from the slot.
+    EXPECT_LT(Vector3::Distance(other_->transform().position(), start_->Slot(1)->position()), 0.005f);
     EXPECT_FALSE(other_->IsStop());
 }
 
