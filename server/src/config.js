@@ -1,6 +1,8 @@
 'use strict';
 // Settings of the game server, read from the environment. Every setting has a default; a value
-// that does not parse stops the server at start instead of running with a surprise.
+// that does not parse stops the server at start instead of running with a surprise. A default
+// given as a function is worked out from the settings before it (in this order).
+const { defaultMaxConnections } = require('./file_limit');
 
 const SETTINGS = {
   PORT: { key: 'port', def: 3000, int: true, min: 0, max: 65535 },
@@ -20,6 +22,12 @@ const SETTINGS = {
   DROP_LOG_PER_SECOND: { key: 'dropLogPerSecond', def: 5, min: 0.1, max: 100000 },
   DROP_LOG_TOTAL_PER_SECOND: { key: 'dropLogTotalPerSecond', def: 50, min: 0.1, max: 100000 },
   MAX_CONNECTIONS_PER_ADDRESS: { key: 'maxConnectionsPerAddress', def: 32, int: true, min: 1, max: 1000000 },
+  MAX_CONNECTIONS: { key: 'maxConnections', def: () => defaultMaxConnections(), int: true, min: 1, max: 10000000 },
+  MAX_HANDSHAKES: { key: 'maxHandshakes', def: (cfg) => Math.max(16, Math.floor(cfg.maxConnections / 2)), int: true, min: 1, max: 10000000 },
+  MAX_HANDSHAKES_PER_ADDRESS: { key: 'maxHandshakesPerAddress', def: 16, int: true, min: 1, max: 1000000 },
+  HANDSHAKE_SECONDS: { key: 'handshakeSeconds', def: 5, min: 0.1, max: 120 },
+  MAX_QUEUED_EVENTS: { key: 'maxQueuedEvents', def: 64, int: true, min: 1, max: 100000 },
+  STORE_OUTAGE_SECONDS: { key: 'storeOutageSeconds', def: 10, min: 0.1, max: 3600 },
   PROXY_HOPS: { key: 'proxyHops', def: 0, int: true, min: 0, max: 10 },
   ROOM_WAIT_MINUTES: { key: 'roomWaitMinutes', def: 30, min: 0.001, max: 7 * 24 * 60 },
   JOIN_FREE_FAILS: { key: 'joinFreeFails', def: 3, int: true, min: 0, max: 1000 },
@@ -31,8 +39,8 @@ const SETTINGS = {
   REDIS_URL: { key: 'redisUrl', def: '', text: true },
 };
 
-function parseSetting(name, rule, raw) {
-  if (raw === undefined || raw === '') return rule.def;
+function parseSetting(name, rule, raw, cfg) {
+  if (raw === undefined || raw === '') return typeof rule.def === 'function' ? rule.def(cfg) : rule.def;
   if (rule.text) return raw;
   const v = Number(raw);
   if (!Number.isFinite(v) || (rule.int && !Number.isInteger(v)) || v < rule.min || v > rule.max) {
@@ -45,7 +53,7 @@ function parseSetting(name, rule, raw) {
 function loadConfig(env = process.env, overrides = {}) {
   const cfg = {};
   for (const [name, rule] of Object.entries(SETTINGS)) {
-    cfg[rule.key] = rule.key in overrides ? overrides[rule.key] : parseSetting(name, rule, env[name]);
+    cfg[rule.key] = rule.key in overrides ? overrides[rule.key] : parseSetting(name, rule, env[name], cfg);
   }
   return cfg;
 }

@@ -3,8 +3,11 @@
 // walks it: its size is taken from the raw text, its nesting is counted by a flat scan, binary
 // attachments are refused. An event that fails is handed on with its arguments replaced by a
 // note (the check point drops it with a log line and the connection stays); any other packet
-// that fails closes its connection. Sending skips socket.io's search for binary members: the
-// server never sends any.
+// that fails closes its connection. A connection carries one socket: its second connect packet
+// closes it (socket.io would open a socket for each one that arrives before the first is
+// registered). The game's leave, an event named "disconnect" that socket.io refuses by name, is
+// handed on as LEAVE. Sending skips socket.io's search for binary members: the server never
+// sends any.
 const parser = require('socket.io-parser');
 
 const { PacketType } = parser;
@@ -14,6 +17,12 @@ const MAX_NESTING = 4;
 
 // The event name the check point receives for an event refused here: [REFUSED, why, name].
 const REFUSED = '\u0000refused';
+// The event name the check point receives for the game's "disconnect" event.
+const LEAVE = '\u0000leave';
+const LEAVE_PREFIX = '2["disconnect"';
+
+// The error that closes a connection on its second connect packet.
+const SECOND_CONNECT = 'a second connect packet on one connection';
 
 const TYPE_EVENT = 48 + PacketType.EVENT; // "2"
 // Type, namespace and acknowledgement id of a real packet are far shorter than this.
@@ -73,12 +82,14 @@ function defaultNamespaceEvent(text, args) {
   return args > 0;
 }
 
-function guardedParser({ maxEventBytes }) {
+// `onSecondConnect` is called once for a connection closed for its second connect packet.
+function guardedParser({ maxEventBytes }, { onSecondConnect = () => {} } = {}) {
   class Decoder extends parser.Decoder {
     constructor(opts) {
       super(opts);
       this.onPosition = null;
       this.inFlight = 0;
+      this.connects = 0;
     }
 
     // The check point has taken an event from socket.io's dispatch.
@@ -92,6 +103,11 @@ function guardedParser({ maxEventBytes }) {
       if (type === PacketType.BINARY_EVENT || type === PacketType.BINARY_ACK) {
         throw new Error('binary attachments are not accepted');
       }
+      if (type === PacketType.CONNECT && ++this.connects > 1) {
+        if (this.connects === 2) onSecondConnect();
+        throw new Error(SECOND_CONNECT);
+      }
+      if (obj.startsWith(LEAVE_PREFIX)) return this.pass(`2${JSON.stringify([LEAVE])}`, 1);
       const args = obj.indexOf('[');
       let why = null;
       if (byteLengthOver(obj, maxEventBytes)) why = `payload over ${maxEventBytes} bytes`;
@@ -121,4 +137,4 @@ function guardedParser({ maxEventBytes }) {
   return { protocol: parser.protocol, PacketType, Decoder, Encoder };
 }
 
-module.exports = { guardedParser, nestsDeeper, REFUSED, MAX_NESTING };
+module.exports = { guardedParser, nestsDeeper, REFUSED, LEAVE, SECOND_CONNECT, MAX_NESTING };

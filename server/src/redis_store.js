@@ -30,7 +30,17 @@ redis.call('PEXPIRE', KEYS[1], ARGV[1])
 return n`;
 
 const MAX_TRIES = 50;
-const { CLOSED_CODE_MS } = require('./store_rules');
+const { CLOSED_CODE_MS, StoreUnavailable } = require('./store_rules');
+
+// A Redis call; whatever goes wrong with it (no connection, a reply lost with the connection,
+// an error reply) means the store cannot be used now.
+async function call(promise) {
+  try {
+    return await promise;
+  } catch (err) {
+    throw new StoreUnavailable(err);
+  }
+}
 
 class RedisStore {
   // `client` is a connected node-redis client; rooms idle for `ttlSeconds` expire, so a room
@@ -49,12 +59,12 @@ class RedisStore {
   }
 
   async create(code, doc) {
-    const r = await this.client.eval(CREATE, { keys: [this.roomKey(code)], arguments: [JSON.stringify(doc), this.ttlMs] });
+    const r = await call(this.client.eval(CREATE, { keys: [this.roomKey(code)], arguments: [JSON.stringify(doc), this.ttlMs] }));
     return r === 1;
   }
 
   async read(code) {
-    const [v, doc] = await this.client.hmGet(this.roomKey(code), ['v', 'doc']);
+    const [v, doc] = await call(this.client.hmGet(this.roomKey(code), ['v', 'doc']));
     return v ? { v, doc: JSON.parse(doc) } : { v: '', doc: null };
   }
 
@@ -70,23 +80,23 @@ class RedisStore {
       const next = doc === null ? '' : String(Number(v || 0) + 1);
       const args = [v, next, doc === null ? '' : JSON.stringify(doc), this.ttlMs, String(CLOSED_CODE_MS)];
       const keys = [this.roomKey(code), this.closedKey(code)];
-      if ((await this.client.eval(CHECK_AND_SET, { keys, arguments: args })) === 1) return result;
+      if ((await call(this.client.eval(CHECK_AND_SET, { keys, arguments: args }))) === 1) return result;
     }
     throw new Error('room update kept conflicting');
   }
 
   async wasClosed(code) {
-    return (await this.client.exists(this.closedKey(code))) === 1;
+    return (await call(this.client.exists(this.closedKey(code)))) === 1;
   }
 
   // An address's failed joins {n, last}: forgotten `windowMs` after its last one.
   async countJoinFailure(address, windowMs, now = Date.now()) {
     const key = `${KEY_PREFIX}joinfail:${address}`;
-    return this.client.eval(COUNT, { keys: [key], arguments: [String(Math.ceil(windowMs)), String(now)] });
+    return call(this.client.eval(COUNT, { keys: [key], arguments: [String(Math.ceil(windowMs)), String(now)] }));
   }
 
   async joinFailures(address) {
-    const [n, last] = await this.client.hmGet(`${KEY_PREFIX}joinfail:${address}`, ['n', 'last']);
+    const [n, last] = await call(this.client.hmGet(`${KEY_PREFIX}joinfail:${address}`, ['n', 'last']));
     return { count: Number(n ?? 0), last: Number(last ?? 0) };
   }
 

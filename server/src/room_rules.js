@@ -10,6 +10,13 @@ const BUILD = 'build';
 const RACE = 'race';
 const ABANDONED = 'abandoned';
 
+// The refusal of an event from a player the stored room does not hold.
+const NOT_IN_ROOM = 'not in a room';
+const NOT_HOLDER = 'not the turn holder';
+// Refusals of a turn event because the room has left the build phase (the race began, or a
+// player left): the sender's last turn may still have events on their way.
+const PAST_BUILD = new Set([`room is ${RACE}`, `room is ${ABANDONED}`]);
+
 class Outcome {
   constructor() {
     this.emits = [];
@@ -112,7 +119,7 @@ class RoomRules {
   startGame(id) {
     return (doc) => {
       const slot = RoomRules.slotOf(doc, id);
-      if (slot < 0) return refuse('not in a room');
+      if (slot < 0) return refuse(NOT_IN_ROOM);
       if (doc.phase !== BUILD) return refuse(`room is ${doc.phase}`);
       const me = doc.players[slot];
       if (me.started) return refuse('game already started');
@@ -161,9 +168,9 @@ class RoomRules {
   // The holder's checks shared by every turn event; returns the slot or a refusal text.
   holderSlot(doc, id) {
     const slot = RoomRules.slotOf(doc, id);
-    if (slot < 0) return 'not in a room';
+    if (slot < 0) return NOT_IN_ROOM;
     if (doc.phase !== BUILD) return `room is ${doc.phase}`;
-    if (doc.turn.holder !== slot) return 'not the turn holder';
+    if (doc.turn.holder !== slot) return NOT_HOLDER;
     return slot;
   }
 
@@ -235,7 +242,7 @@ class RoomRules {
   setReady(id, ready) {
     return (doc) => {
       const slot = RoomRules.slotOf(doc, id);
-      if (slot < 0) return refuse('not in a room');
+      if (slot < 0) return refuse(NOT_IN_ROOM);
       if (doc.phase !== BUILD) return refuse(`room is ${doc.phase}`);
       doc.players[slot].ready = ready;
       const stack = doc.players.filter((p) => p && p.ready).length;
@@ -278,4 +285,4 @@ class RoomRules {
   }
 }
 
-module.exports = { RoomRules, WAITING, BUILD, RACE, ABANDONED };
+module.exports = { RoomRules, WAITING, BUILD, RACE, ABANDONED, NOT_IN_ROOM, NOT_HOLDER, PAST_BUILD };

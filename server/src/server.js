@@ -10,17 +10,26 @@ const { readPayload } = require('./payloads');
 const { TokenBucket } = require('./rate_limit');
 const { LineLimit } = require('./log_limit');
 const { EventLimits, kindOf } = require('./event_limits');
-const { guardedParser, REFUSED } = require('./frame_guard');
+const { guardedParser, REFUSED, LEAVE, SECOND_CONNECT } = require('./frame_guard');
 const { positionFrame, writePosition } = require('./relay_frames');
 const { clientAddress, ConnectionCounts } = require('./addresses');
 const { chatText } = require('./chat');
 const { MemoryStore } = require('./memory_store');
 const { RedisStore } = require('./redis_store');
-const { RoomRules } = require('./room_rules');
+const { RoomRules, NOT_IN_ROOM, NOT_HOLDER, PAST_BUILD } = require('./room_rules');
+const { StoreUnavailable } = require('./store_rules');
+const { StoreHealth } = require('./store_health');
+const { StoreOutage } = require('./store_outage');
+const { Counters } = require('./counters');
+const { Doors } = require('./doors');
 const { JoinGuard } = require('./join_guard');
 const { newRoomCode } = require('./rules');
 
 const CODE_TRIES = 20;
+
+// Turn events a client sends as the tail of a turn the room has already moved past (the race
+// began, or a player left while the last turn was ending): they change nothing.
+const TURN_TAIL = new Set(['disableControl', 'activeOtherControl', 'updatePosition', 'activeControl']);
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -29,17 +38,31 @@ function shown(v) {
   return JSON.stringify(String(v).slice(0, 40));
 }
 
-async function connectRedis(url, ttlSeconds, log) {
+async function connectRedis(url, ttlSeconds, log, counters) {
   const { createClient } = require('redis');
   const { createAdapter } = require('@socket.io/redis-adapter');
-  const pub = createClient({ url });
+  // While Redis is away its commands fail at once instead of waiting in a queue that nothing
+  // bounds: the events that needed them are dropped and counted.
+  const pub = createClient({ url, disableOfflineQueue: true });
   const sub = pub.duplicate();
   const data = pub.duplicate();
+  // One error line per connection and outage: the client says so again at every retry.
   for (const [name, c] of [['publish', pub], ['subscribe', sub], ['data', data]]) {
+    let told = false;
     // The client's error text can carry the address; the line names only the connection.
-    c.on('error', (err) => log(`redis ${name} connection error: ${err.code ?? err.name}`));
+    c.on('error', (err) => {
+      if (!told) log(`redis ${name} connection error: ${err.code ?? err.name}`);
+      told = true;
+    });
+    c.on('ready', () => {
+      told = false;
+    });
   }
   await Promise.all([pub.connect(), sub.connect(), data.connect()]);
+  // The adapter publishes without waiting for the answer; one that fails is an event lost to
+  // another process's socket, counted.
+  const publish = pub.publish.bind(pub);
+  pub.publish = (...args) => publish(...args).catch(() => counters.drop('store_unreachable'));
   return {
     adapter: createAdapter(pub, sub),
     store: new RedisStore(data, ttlSeconds),
@@ -53,21 +76,56 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
   const names = loadNames();
   const roomRules = new RoomRules({ cfg, names, rng });
   const refusalReasons = new Set(names.joinRefused.reasons);
+  const counters = new Counters();
 
   let store;
   let redis = null;
   if (cfg.redisUrl) {
-    redis = await connectRedis(cfg.redisUrl, cfg.roomTtlSeconds, log);
+    redis = await connectRedis(cfg.redisUrl, cfg.roomTtlSeconds, log, counters);
     store = redis.store;
   } else {
     store = new MemoryStore();
   }
-
-  const httpServer = http.createServer((req, res) => {
-    res.writeHead(404, { 'content-type': 'text/plain' });
-    res.end('not found\n');
+  // The players of this process in a room, by socket id (see StoreOutage).
+  const seats = new Map();
+  const timers = new Map();
+  // Turn countdowns that ran out while the store was away, run again once it is back.
+  const stalledTimers = new Map();
+  const outage = new StoreOutage({
+    health: new StoreHealth(redis ? redis.clients : []),
+    seats,
+    cfg,
+    counters,
+    log,
+    onBack: () => {
+      for (const [code, seq] of stalledTimers) runCountdown(code, seq);
+      stalledTimers.clear();
+    },
   });
+
+  // Drop lines of all sockets together have a budget too, beside each socket's own.
+  const dropLines = new LineLimit(log, cfg.dropLogTotalPerSecond);
+  // A refused handshake costs the client nothing, so its lines have a budget of their own.
+  const handshakeLines = new LineLimit(log, cfg.dropLogPerSecond);
+  const refusedLine = (why) => handshakeLines.line(`connection refused: ${shown(why)}`);
+  const handshakeMs = cfg.handshakeSeconds * 1000;
+  const httpServer = http.createServer(
+    // A request, or an upgrade, whose headers are not in by the handshake deadline is cut off.
+    { headersTimeout: handshakeMs, requestTimeout: handshakeMs, connectionsCheckingInterval: Math.min(1000, handshakeMs) },
+    (req, res) => {
+      res.writeHead(404, { 'content-type': 'text/plain' });
+      res.end('not found\n');
+    },
+  );
+  httpServer.maxConnections = cfg.maxConnections;
+  // The doors' reasons are the server's own texts, shown whole.
+  const doors = new Doors(cfg, counters, (why) => handshakeLines.line(`connection refused: ${why}`));
+  doors.watch(httpServer);
   const connections = new ConnectionCounts(cfg.maxConnectionsPerAddress);
+  const refuseRequest = (answer, reason, why) => {
+    counters.refuse(reason);
+    answer(why, false);
+  };
   const io = new Server(httpServer, {
     path: '/socket.io/',
     serveClient: false,
@@ -75,18 +133,22 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
     // for clients that never come back.
     transports: ['websocket'],
     maxHttpBufferSize: cfg.maxMessageBytes,
-    parser: guardedParser(cfg),
+    connectTimeout: handshakeMs,
+    parser: guardedParser(cfg, {
+      onSecondConnect: () => {
+        counters.refuse('second_connect');
+        dropLines.line('closed a connection: a second connect packet on one connection');
+      },
+    }),
     allowRequest: (req, answer) => {
-      if (connections.full(clientAddress(req, cfg.proxyHops))) answer('too many connections from this address', false);
+      if (!outage.ready) refuseRequest(answer, 'store_unreachable', 'room store unreachable');
+      else if (connections.full(clientAddress(req, cfg.proxyHops))) refuseRequest(answer, 'too_many_connections_from_address', 'too many connections from this address');
       else answer(null, true);
     },
     ...(redis ? { adapter: redis.adapter } : {}),
   });
 
-  const timers = new Map();
   const joinGuard = new JoinGuard(cfg, store);
-  // Drop lines of all sockets together have a budget too, beside each socket's own.
-  const dropLines = new LineLimit(log, cfg.dropLogTotalPerSecond);
 
   // A socket of this process is sent to directly; any other goes through the adapter, which
   // with Redis finds the process that holds it. The direct way spares the Redis round.
@@ -108,23 +170,32 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
     clearTimeout(timers.get(code));
     const handle = setTimeout(() => {
       if (timers.get(code) === handle) timers.delete(code);
-      store
-        .update(code, roomRules.turnTimedOut(seq))
-        .then(perform)
-        .catch((err) => log(`turn countdown failed: ${err.message}`));
+      runCountdown(code, seq);
     }, ms);
     timers.set(code, handle);
   }
 
-  // A refused handshake costs the client nothing, so its lines have a budget of their own.
-  const handshakeLines = new LineLimit(log, cfg.dropLogPerSecond);
+  // A countdown that ran out; the stored turn sequence says whether it still counts.
+  function runCountdown(code, seq) {
+    store
+      .update(code, roomRules.turnTimedOut(seq))
+      .then(perform)
+      .catch((err) => {
+        if (err instanceof StoreUnavailable) stalledTimers.set(code, seq);
+        else log(`turn countdown failed: ${err.message}`);
+      });
+  }
+
+  // Refusals of allowRequest are counted there; the rest (polling, bad handshakes) here.
+  const FORBIDDEN = 4;
   io.engine.on('connection_error', (err) => {
-    const why = err.context?.message ?? err.message;
-    handshakeLines.line(`connection refused: ${shown(why)}`);
+    if (err.code !== FORBIDDEN) counters.refuse('bad_handshake');
+    refusedLine(err.context?.message ?? err.message);
   });
   io.engine.on('connection', (conn) => connections.add(clientAddress(conn.request, cfg.proxyHops), conn));
 
   io.on('connection', (socket) => {
+    doors.opened(socket.request.socket);
     try {
       serve(socket);
     } catch (err) {
@@ -144,18 +215,30 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
     let queued = 0;
     // Room membership is kept by the process that holds the socket; the room document in the
     // store is the authority and is checked on every event.
-    const me = { code: null, left: false, waitTimer: null };
+    // lostCode: the room this player was told was lost while the store was away; passed: the
+    // player passed the turn and the apply step's second "disableControl" is still to come.
+    const me = { code: null, lostCode: null, passed: false, left: false, waitTimer: null };
 
     const dropped = (event, why) => dropLines.line(`dropped ${shown(event)} from ${id}: ${why}`, ownLines);
 
-    // One handler's fault ends that socket only; the others are served on.
+    // One handler's fault ends that socket only; the others are served on. An event that
+    // needed the unreachable store is dropped and counted; the connection stays.
     const failed = (event, err) => {
+      if (err instanceof StoreUnavailable) {
+        counters.drop('store_unreachable');
+        return dropped(event, 'room store unreachable');
+      }
       log(`error handling ${shown(event)} from ${id}: ${err.message}; connection closed`);
       socket.disconnect(true);
     };
 
-    // Events of one socket run one after another, in arrival order, each to its end.
-    const enqueue = (event, fn) => {
+    // Events of one socket run one after another, in arrival order, each to its end. A socket
+    // may have only so many waiting (they wait on the store); its leave always gets in.
+    const enqueue = (event, fn, capped = true) => {
+      if (capped && queued >= cfg.maxQueuedEvents) {
+        counters.drop('queue_full');
+        return dropped(event, 'too many events waiting');
+      }
       queued += 1;
       queue = queue
         .then(fn)
@@ -165,9 +248,51 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
         });
     };
 
+    // The stored room no longer holds this player (the store lost it, or came back empty):
+    // the player is told, and its events no longer go to that room. `keepSeat`: the room may
+    // still be stored, with this player in it, once the store is back (see StoreOutage).
+    function loseRoom(why, keepSeat = false) {
+      if (!me.code) return false;
+      clearTimeout(me.waitTimer);
+      if (keepSeat) me.lostCode = me.code;
+      me.code = null;
+      log(`${id} lost its room: ${why}`);
+      send(id, 'roomLost');
+      return true;
+    }
+
+    const seat = {
+      lose: loseRoom,
+      afterOutage: () => enqueue('roomLost', checkSeat, false),
+    };
+    seats.set(id, seat);
+
+    // After an outage: a room that came back without this player is lost; one given up during
+    // the outage is left for good.
+    async function checkSeat() {
+      if (me.code && RoomRules.slotOf(await store.get(me.code), id) < 0) loseRoom('its room is gone from the room store');
+      if (me.lostCode) await leaveLost();
+    }
+
+    async function leaveLost() {
+      const code = me.lostCode;
+      me.lostCode = null;
+      perform(await store.update(code, roomRules.leave(id)));
+    }
+
+    // No new rooms while the store is away: the room panel says the server lost its rooms.
+    function refuseWhileAway(event) {
+      if (outage.ready) return false;
+      counters.drop('store_unreachable');
+      dropped(event, 'room store unreachable');
+      send(id, 'roomLost');
+      return true;
+    }
+
     const handlers = {
       createGame: async (v) => {
         if (me.code) return dropped('createGame', 'already in a room');
+        if (refuseWhileAway('createGame')) return;
         for (let i = 0; i < CODE_TRIES; i++) {
           const code = newRoomCode(names.room.codeAlphabet, names.room.codeLength);
           const doc = roomRules.newRoom(code, id, v);
@@ -175,7 +300,7 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
             me.code = code;
             log(`room created by ${id}, size ${doc.sizexz}x${doc.sizey}`);
             send(id, 'sendRoomCode', { roomcode: code, sizexz: doc.sizexz, sizey: doc.sizey });
-            me.waitTimer = setTimeout(() => enqueue('createGame', () => closeIfWaiting(code)), cfg.roomWaitMinutes * 60000);
+            me.waitTimer = setTimeout(() => enqueue('createGame', () => closeIfWaiting(code), false), cfg.roomWaitMinutes * 60000);
             me.waitTimer.unref();
             return;
           }
@@ -185,6 +310,7 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
 
       joinGame: async (v) => {
         if (me.code) return dropped('joinGame', 'already in a room');
+        if (refuseWhileAway('joinGame')) return;
         if (v.roomcode === '') return refuseJoin('unknown', 'no room code');
         if (!(await joinGuard.admit(address, me))) return refuseJoin('slowDown', 'too many failed joins, slowed down');
         const outcome = await store.update(v.roomcode, roomRules.join(id, v.carcolor));
@@ -201,7 +327,9 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
       // activeControl, disableControl and updatePosition are relays: relaySoon below.
 
       startGame: () => change('startGame', (rr) => rr.startGame(id)),
-      activeOtherControl: () => change('activeOtherControl', (rr) => rr.passTurn(id)),
+      activeOtherControl: async () => {
+        if (await change('activeOtherControl', (rr) => rr.passTurn(id))) me.passed = true;
+      },
       randomItem: () => change('randomItem', (rr) => rr.reroll(id)),
       spawnObject: (v) => change('spawnObject', (rr) => rr.spawn(id, v)),
       isReady: () => change('isReady', (rr) => rr.setReady(id, true)),
@@ -211,7 +339,7 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
         if (!me.code) return dropped('sendMessage', 'not in a room');
         const doc = await store.get(me.code);
         const slot = RoomRules.slotOf(doc, id);
-        if (slot < 0) return dropped('sendMessage', 'not in the room');
+        if (slot < 0) return loseRoom('its room is gone from the room store');
         const text = chatText(v.text, cfg.chatMaxChars);
         if (text === '') return dropped('sendMessage', 'empty text');
         send(id, 'messageSync', { from: names.chat.ownName, text });
@@ -219,8 +347,8 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
         if (other) send(other.id, 'messageSync', { from: names.chat.playerNames[slot], text });
       },
 
-      // socket.io's own parser already refuses a "disconnect" event packet and closes the
-      // connection, which leaves the room below; should a packet get this far, it is the same leave.
+      // The game's leave: the frame checks hand the "disconnect" event on as LEAVE (socket.io
+      // refuses the name). The connection closing after it is the same leave, handled once.
       disconnect: async () => {
         await leave('left');
         socket.disconnect(true);
@@ -234,12 +362,21 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
       send(id, 'joinRefused', { reason });
     }
 
-    // A change of the room document through the store, then its events.
+    // A change of the room document through the store, then its events; whether it was made.
     async function change(event, make) {
-      if (!me.code) return dropped(event, 'not in a room');
+      if (!me.code) return dropped(event, NOT_IN_ROOM);
       const outcome = await store.update(me.code, make(roomRules));
-      if (outcome.refused) return dropped(event, outcome.refused);
+      if (outcome.refused) return refused(event, outcome.refused);
       perform(outcome);
+      return true;
+    }
+
+    // A refused room event: its line, or none for the expected ones.
+    function refused(event, why) {
+      if (why === NOT_IN_ROOM) loseRoom('its room is gone from the room store');
+      else if (event === 'disableControl' && me.passed && why === NOT_HOLDER) me.passed = false; // the apply step's second one
+      else if (!(PAST_BUILD.has(why) && TURN_TAIL.has(event))) dropped(event, why);
+      return false;
     }
 
     // What the other player is sent for a turn holder's relayed event, or a refusal text.
@@ -258,7 +395,8 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
     // A turn holder's event passed on to the other player; the room is read, not changed.
     function relayFrom(doc, event, v) {
       const slot = roomRules.holderSlot(doc, id);
-      if (typeof slot === 'string') return dropped(event, slot);
+      if (typeof slot === 'string') return refused(event, slot);
+      me.passed = false;
       const out = RELAYS[event](doc, v);
       if (typeof out === 'string') return dropped(event, out);
       const to = RoomRules.other(doc, slot).id;
@@ -268,7 +406,7 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
     }
 
     async function relay(event, v) {
-      if (!me.code) return dropped(event, 'not in a room');
+      if (!me.code) return dropped(event, NOT_IN_ROOM);
       relayFrom(await store.get(me.code), event, v);
     }
 
@@ -277,7 +415,7 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
     function relaySoon(event, v) {
       if (queued > 0 || !store.getNow) return enqueue(event, () => relay(event, v));
       try {
-        if (!me.code) return dropped(event, 'not in a room');
+        if (!me.code) return dropped(event, NOT_IN_ROOM);
         relayFrom(store.getNow(me.code), event, v);
       } catch (err) {
         failed(event, err);
@@ -298,6 +436,8 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
       limits.stop();
       if (me.left) return;
       me.left = true;
+      seats.delete(id);
+      if (me.lostCode) await leaveLost();
       if (!me.code) return;
       const code = me.code;
       me.code = null;
@@ -318,6 +458,7 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
     function check([event, ...rest]) {
       decoder.arrived();
       if (event === REFUSED) return dropped(rest[1], rest[0]);
+      if (event === LEAVE) return enqueue('disconnect', handlers.disconnect, false);
       if (typeof event !== 'string' || !names.toServer.has(event)) return dropped(event, 'unknown event');
       const kind = kindOf(event);
       if (kind !== 'position') {
@@ -349,10 +490,13 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
     };
 
     // The frame checks close the connection on a packet that is not an event (see frame_guard).
-    socket.on('error', (err) => dropLines.line(`closed ${id}: ${shown(err.message)}`, ownLines));
+    // A second connect packet has had its line (see guardedParser's onSecondConnect).
+    socket.on('error', (err) => {
+      if (err.message !== SECOND_CONNECT) dropLines.line(`closed ${id}: ${shown(err.message)}`, ownLines);
+    });
     socket.on('disconnect', () => {
       decoder.onPosition = null;
-      enqueue('disconnect', () => leave('dropped from'));
+      enqueue('disconnect', () => leave('dropped from'), false);
     });
     socket.emit('register', { id });
   }
@@ -365,14 +509,25 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
     });
   });
 
+  let closing = false;
   return {
     io,
     store,
     cfg,
     names,
+    // Refusals and drops by reason (see Counters).
+    counters,
     port: httpServer.address().port,
     host: cfg.host,
+    // Whether the server takes new players: its room store can be reached and it is not closing.
+    get ready() {
+      return outage.ready && !closing;
+    },
+    // Connections accepted and not yet through their handshake.
+    handshakes: () => doors.handshakes(),
     async close() {
+      closing = true;
+      outage.stop();
       for (const t of timers.values()) clearTimeout(t);
       timers.clear();
       await new Promise((resolve) => io.close(() => resolve()));

@@ -5,4 +5,13 @@
 // late, not a guess.
 const CLOSED_CODE_MS = 60 * 60 * 1000;
 
-module.exports = { CLOSED_CODE_MS };
+// A store operation that could not be done because the store cannot be reached: the event
+// that needed it is dropped, and the connection stays.
+class StoreUnavailable extends Error {
+  constructor(cause) {
+    super(`room store unreachable (${cause?.name ?? 'error'})`);
+    this.cause = cause;
+  }
+}
+
+module.exports = { CLOSED_CODE_MS, StoreUnavailable };

@@ -198,17 +198,20 @@ test('hostile clients beside an honest room', async (t) => {
     await waitForLog(log, 'too many connections from this address');
     const before = linesWith('connection refused');
     const began = Date.now();
+    // One connection each; more at once from one address than its handshake cap are closed
+    // at the door before any request is read.
     const poll = () =>
       new Promise((resolve, reject) => {
         http
-          .get(`${url}/socket.io/?EIO=4&transport=polling`, (res) => {
+          .get(`${url}/socket.io/?EIO=4&transport=polling`, { agent: false }, (res) => {
             res.resume();
             res.on('end', () => resolve(res.statusCode));
           })
-          .on('error', reject);
+          .on('error', (err) => (err.code === 'ECONNRESET' ? resolve('closed') : reject(err)));
       });
     const codes = await Promise.all(Array.from({ length: 200 }, poll));
-    assert.ok(codes.every((c) => c === 400), JSON.stringify([...new Set(codes)]));
+    assert.ok(codes.every((c) => c === 400 || c === 'closed'), JSON.stringify([...new Set(codes)]));
+    assert.ok(codes.includes(400));
     const lines = linesWith('connection refused') - before;
     const seconds = (Date.now() - began) / 1000 + 0.1;
     assert.ok(lines >= 1 && lines <= 10 + 5 * seconds, `${lines} lines for 200 refused handshakes in ${seconds} s`);

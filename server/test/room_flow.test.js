@@ -145,10 +145,15 @@ test('room flow', async (t) => {
       b.names().filter((n) => ['otherActiveControl', 'updatePosition', 'serverSpawn', 'otherDisableControl', 'isActiveControl'].includes(n)),
       ['otherActiveControl', 'updatePosition', 'updatePosition', 'serverSpawn', 'otherDisableControl', 'isActiveControl'],
     );
-    // The trailing "disableControl" came after the turn had passed: refused, not relayed twice.
+    // The apply step's second "disableControl" came after the turn had passed: expected, so it
+    // is neither relayed twice nor logged. Another one from a player out of turn is.
     await a.barrier();
     assert.equal(b.all('otherDisableControl').length, 1);
-    assert.ok(log.lines.some((l) => l.includes(`dropped "disableControl" from ${a.id}: not the turn holder`)));
+    const outOfTurn = `dropped "disableControl" from ${a.id}: not the turn holder`;
+    assert.ok(!log.lines.some((l) => l.includes(`dropped "disableControl" from ${a.id}`)), 'no line for the expected one');
+    a.emit('disableControl');
+    await waitForLog(log, outOfTurn);
+    assert.equal(b.all('otherDisableControl').length, 1);
 
     // Now b places, with an id of its own.
     b.emit('spawnObject', serverSpawnPayload(piece(7), -0.1, 0.1, 270));
