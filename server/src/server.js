@@ -256,7 +256,8 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
       clearTimeout(me.waitTimer);
       if (keepSeat) me.lostCode = me.code;
       me.code = null;
-      log(`${id} lost its room: ${why}`);
+      // Every player of the process may lose its room at once: the lines share the drop budget.
+      dropLines.line(`${id} lost its room: ${why}`);
       send(id, 'roomLost');
       return true;
     }
