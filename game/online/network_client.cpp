@@ -146,7 +146,7 @@ void NetworkClient::RegisterHandlers() {
                                           "otherDisableControl", "isActiveControl", "viewItem",  "randomItem",
                                           "spawnObject",   "messageSystem",       "spawnPlayer",    "disconnected",
                                           "serverSpawn",   "stackReady",          "startRace",      "serverUnSpawn",
-                                          "messageSync",   "stackBonus"};
+                                          "messageSync",   "stackBonus",          "roomLost"};
     for (const char* event : kEvents) {
         socket.On(event, [this, name = std::string(event)](const nlohmann::ordered_json& args) { Handle(name, PayloadOf(args)); });
     }
@@ -355,6 +355,13 @@ void NetworkClient::Handle(const std::string& event, const nlohmann::ordered_jso
         if (*id != ClientID && inRoom_) {
             if (RoomGameView* control = RoomGameView::Current()) control->OnRoomEnded(RoomGameView::kOtherLeft);
         }
+    } else if (event == "roomLost") {
+        // The server's room store went away or came back empty: the room is gone for both.
+        const bool hadRoom = inRoom_ || roomOnConnection_;
+        inRoom_ = false;
+        roomOnConnection_ = false;
+        if (RoomGameView* control = RoomGameView::Current(); control && hadRoom) control->OnRoomEnded(RoomGameView::kServerLostRooms);
+        if (RoomLobbyView* panel = RoomLobbyView::Current()) panel->OnConnectionTrouble(RoomLobbyView::kServerLostRooms);
     } else if (event == "serverSpawn") {
         const auto name = wire::String(payload, "name");
         const auto id = wire::Text(payload, "id");

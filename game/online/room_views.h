@@ -14,6 +14,7 @@ class RoomLobbyView {
 public:
     static constexpr const char* kUnreachable = "Cannot reach the game server";
     static constexpr const char* kRoomLost = "The connection to the game server dropped and the room was lost";
+    static constexpr const char* kServerLostRooms = "The server lost its rooms";
 
     static RoomLobbyView* Current() { return engine::Provider<RoomLobbyView>::Get(); }
 
@@ -33,6 +34,7 @@ class RoomGameView {
 public:
     static constexpr const char* kOtherLeft = "The other player left the room";
     static constexpr const char* kRoomLost = "The connection to the game server dropped and the room was lost";
+    static constexpr const char* kServerLostRooms = "The server lost its rooms";
 
     static RoomGameView* Current() { return engine::Provider<RoomGameView>::Get(); }
 

@@ -11,6 +11,7 @@
 #include "game/online/online_control.h"
 #include "game/race/start_point.h"
 #include "game/shell/game_utils.h"
+#include "game/ui/message_panel.h"
 #include "tests/game/scenes/app_scenes_fixture.h"
 
 using engine::GameObject;
@@ -114,6 +115,21 @@ TEST_F(RoomHandlersTest, StackBonusPlacesOneStackPerPosition) {
     EXPECT_EQ(stacks->childCount(), 0u);
     Handle("stackBonus", {{"stackposititon", {{{"x", -0.05}, {"y", -0.04}, {"z", -0.05}}, {{"x", 0.05}, {"y", -0.04}, {"z", 0.05}}}}});
     EXPECT_EQ(stacks->childCount(), 2u);
+}
+
+// The server lost its rooms (its store went away or came back empty): the game says so in
+// words, and the room is over for this client.
+TEST_F(RoomHandlersTest, ALostRoomIsToldInWords) {
+    Handle("joinGame", {{"sizexz", 6}, {"sizey", 1}});
+    ASSERT_TRUE(client_->InRoom());
+    Handle("roomLost");
+    EXPECT_FALSE(client_->InRoom());
+    GameObject* layer = GameObject::Find("Messages");
+    ASSERT_NE(layer, nullptr);
+    auto panels = layer->GetComponentsInChildren<MessagePanel>();
+    ASSERT_FALSE(panels.empty());
+    ASSERT_NE(panels.back()->messageText, nullptr);
+    EXPECT_EQ(panels.back()->messageText->text, Project::Game::OnlineControl::kServerLostRooms);
 }
 
 }  // namespace
