@@ -98,6 +98,13 @@ TEST(OnlineCommand, TwoPlayersBuildOneTrackInTurnsAndRaceIt) {
     EXPECT_EQ(Has(created, "1st"), Has(joined, "2nd"));
     EXPECT_EQ(Has(created, "2nd"), Has(joined, "1st"));
     EXPECT_NE(Has(created, "1st"), Has(created, "2nd"));
+    // A normal game is no trouble for the server: once both have left, its log holds no
+    // dropped event and no closed connection.
+    ASSERT_TRUE(server.WaitForLog("room closed"));
+    for (const std::string& line : server.Log()) {
+        EXPECT_NE(line.rfind("dropped", 0), 0u) << line;
+        EXPECT_NE(line.rfind("closed", 0), 0u) << line;
+    }
 }
 
 TEST(OnlineCommand, RefusalsAndTroubleEndWithAMessage) {

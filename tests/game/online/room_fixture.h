@@ -32,6 +32,12 @@ public:
     std::string Address() const { return "ws://127.0.0.1:" + std::to_string(port_) + "/socket.io/"; }
     // Stops it the hard way, as a crashed or unplugged server goes.
     void Kill() { process_.Kill(SIGKILL); }
+    // Waits for a server log line equal to `line`; false on timeout.
+    bool WaitForLog(const std::string& line) {
+        return !process_
+                    .WaitFor([&](const nlohmann::json& j) { return j.is_object() && j.value("log", "") == line; }, std::chrono::seconds(10))
+                    .is_null();
+    }
     // The server's log lines so far.
     std::vector<std::string> Log() const {
         std::vector<std::string> lines;
