@@ -134,7 +134,7 @@ function startServer() {
   const proc = spawn(process.execPath, [...nodeArgs, 'src/index.js'], {
     cwd: path.join(__dirname, '..'),
     // Every player connects from the loopback address.
-    env: { ...process.env, PORT: '0', HOST: '127.0.0.1', TURN_SECONDS: '3600', MAX_CONNECTIONS_PER_ADDRESS: String(ROOMS * 2 + 10) },
+    env: { ...process.env, PORT: '0', HOST: '127.0.0.1', TURN_SECONDS: '3600', MAX_CONNECTIONS_PER_ADDRESS: String(ROOMS * 2 + 10), MAX_HANDSHAKES_PER_ADDRESS: String(ROOMS * 2 + 10) },
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   return new Promise((resolve, reject) => {
