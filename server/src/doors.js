@@ -4,6 +4,7 @@
 // openings). Connections in the handshake are capped per address and in all, and each has a
 // deadline: one over a cap is closed at once, one past its deadline then. All connections
 // together are capped by the HTTP server itself (maxConnections), below the file limit.
+const http = require('node:http');
 
 class Doors {
   // cfg: maxHandshakes, maxHandshakesPerAddress, handshakeSeconds, proxyHops. Behind proxies
@@ -70,4 +71,22 @@ class Doors {
   }
 }
 
-module.exports = { Doors };
+// The HTTP server the game's WebSocket upgrades come to, behind its doors. It answers plain
+// requests 404; a request, or an upgrade, whose headers are not in by the handshake deadline
+// is cut off by Node as well.
+function serverWithDoors(cfg, counters, logRefusal) {
+  const ms = cfg.handshakeSeconds * 1000;
+  const httpServer = http.createServer(
+    { headersTimeout: ms, requestTimeout: ms, connectionsCheckingInterval: Math.min(1000, ms) },
+    (req, res) => {
+      res.writeHead(404, { 'content-type': 'text/plain' });
+      res.end('not found\n');
+    },
+  );
+  httpServer.maxConnections = cfg.maxConnections;
+  const doors = new Doors(cfg, counters, logRefusal);
+  doors.watch(httpServer);
+  return { httpServer, doors };
+}
+
+module.exports = { Doors, serverWithDoors };

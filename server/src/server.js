@@ -1,7 +1,6 @@
 'use strict';
 // The game server: socket.io on an HTTP server, one handler per room event, room state in a
 // store (this process, or Redis when several processes share rooms through the Redis adapter).
-const http = require('node:http');
 const { Server } = require('socket.io');
 const { loadConfig } = require('./config');
 const { loadNames } = require('./names');
@@ -21,7 +20,7 @@ const { StoreUnavailable } = require('./store_rules');
 const { StoreHealth } = require('./store_health');
 const { StoreOutage } = require('./store_outage');
 const { Counters } = require('./counters');
-const { Doors } = require('./doors');
+const { serverWithDoors } = require('./doors');
 const { JoinGuard } = require('./join_guard');
 const { newRoomCode } = require('./rules');
 
@@ -108,19 +107,8 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
   // A refused handshake costs the client nothing, so its lines have a budget of their own.
   const handshakeLines = new LineLimit(log, cfg.dropLogPerSecond);
   const refusedLine = (why) => handshakeLines.line(`connection refused: ${shown(why)}`);
-  const handshakeMs = cfg.handshakeSeconds * 1000;
-  const httpServer = http.createServer(
-    // A request, or an upgrade, whose headers are not in by the handshake deadline is cut off.
-    { headersTimeout: handshakeMs, requestTimeout: handshakeMs, connectionsCheckingInterval: Math.min(1000, handshakeMs) },
-    (req, res) => {
-      res.writeHead(404, { 'content-type': 'text/plain' });
-      res.end('not found\n');
-    },
-  );
-  httpServer.maxConnections = cfg.maxConnections;
   // The doors' reasons are the server's own texts, shown whole.
-  const doors = new Doors(cfg, counters, (why) => handshakeLines.line(`connection refused: ${why}`));
-  doors.watch(httpServer);
+  const { httpServer, doors } = serverWithDoors(cfg, counters, (why) => handshakeLines.line(`connection refused: ${why}`));
   const connections = new ConnectionCounts(cfg.maxConnectionsPerAddress);
   const refuseRequest = (answer, reason, why) => {
     counters.refuse(reason);
@@ -133,7 +121,7 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
     // for clients that never come back.
     transports: ['websocket'],
     maxHttpBufferSize: cfg.maxMessageBytes,
-    connectTimeout: handshakeMs,
+    connectTimeout: cfg.handshakeSeconds * 1000,
     parser: guardedParser(cfg, {
       onSecondConnect: () => {
         counters.refuse('second_connect');

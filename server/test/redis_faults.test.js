@@ -6,7 +6,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const { piece, Player, room, roomInGame, sleep, playerRecord } = require('./helpers');
-const { cleanupStack, startRedis, startServerProcess } = require('./processes');
+const { cleanupStack, startRedis, startServerProcess, REDIS_PASSWORD } = require('./processes');
 
 async function untilLine(server, text, ms = 15000) {
   const deadline = Date.now() + ms;
@@ -48,7 +48,7 @@ test('Redis restarted empty mid-game: both players are told, and new rooms wait 
   await untilLine(server, `dropped "isReady" from ${a.id}: not in a room`);
   a.emit('createGame', room());
   await a.next('sendRoomCode');
-  for (const line of server.lines) assert.ok(!line.includes(redis.url.split('@')[0].slice(10)), line);
+  for (const line of server.lines) assert.ok(!line.includes(REDIS_PASSWORD), line);
 });
 
 test('a 30 s Redis outage under 200 busy sockets: everyone is told, memory stays bounded', { timeout: 120000 }, async (t) => {
