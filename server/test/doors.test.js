@@ -8,7 +8,10 @@ const { spawn } = require('node:child_process');
 const net = require('node:net');
 const { startServer, Player, joinedRoom, sleep, waitForLog } = require('./helpers');
 const { openRaw, textFrame } = require('./raw_ws');
+const { EventEmitter } = require('node:events');
 const { openFileLimit, defaultMaxConnections } = require('../src/file_limit');
+const { Doors } = require('../src/doors');
+const { Counters } = require('../src/counters');
 const { cleanupStack, startServerProcess } = require('./processes');
 
 const closedWithin = (conn, ms) =>
@@ -172,3 +175,33 @@ for (const { what, count, addresses } of attacks) {
     t.diagnostic(`honest joins (ms): ${times.join(', ')}; attacking connections: ${attackers.attempts} made, ${attackers.open} open`);
   });
 }
+
+test('handshakes are capped per address and in all until they open or close', () => {
+  const counters = new Counters();
+  const doors = new Doors({ maxHandshakes: 3, maxHandshakesPerAddress: 2, handshakeSeconds: 60, proxyHops: 0 }, counters, () => {});
+  // Just enough of a net.Socket: an address, close, destroy.
+  const fake = (remoteAddress) =>
+    Object.assign(new EventEmitter(), {
+      remoteAddress,
+      destroyed: false,
+      destroy() {
+        this.destroyed = true;
+        this.emit('close');
+      },
+    });
+  const [a1, a2, a3, b1, c1, c2] = ['a', 'a', 'a', 'b', 'c', 'c'].map(fake);
+  for (const s of [a1, a2, a3, b1, c1]) doors.admit(s);
+  assert.deepEqual([a1, a2, a3, b1, c1].map((s) => s.destroyed), [false, false, true, false, true]);
+  assert.deepEqual(counters.refused, { too_many_handshakes_from_address: 1, too_many_handshakes: 1 });
+  // An opened connection leaves the handshake: room for another, from any address.
+  doors.opened(a1);
+  doors.admit(c2);
+  assert.equal(c2.destroyed, false);
+  assert.equal(doors.handshakes(), 3);
+  // Closing before it opened frees its place too.
+  b1.emit('close');
+  assert.equal(doors.handshakes(), 2);
+  for (const s of [a2, c2]) doors.opened(s);
+  assert.equal(doors.handshakes(), 0);
+  assert.equal(doors.byAddress.size, 0);
+});
