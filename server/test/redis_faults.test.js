@@ -5,7 +5,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const { piece, Player, room, roomInGame, sleep, playerRecord } = require('./helpers');
+const { piece, startServer, Player, room, roomInGame, sleep, playerRecord } = require('./helpers');
 const { cleanupStack, startRedis, startServerProcess, REDIS_PASSWORD } = require('./processes');
 
 async function untilLine(server, text, ms = 15000) {
@@ -22,7 +22,10 @@ const rssMB = (pid) => Number(/VmRSS:\s+(\d+) kB/.exec(fs.readFileSync(`/proc/${
 test('Redis restarted empty mid-game: both players are told, and new rooms wait for it', { timeout: 60000 }, async (t) => {
   const atEnd = cleanupStack(t);
   const redis = await startRedis(atEnd);
-  const server = await startServerProcess(atEnd, { REDIS_URL: redis.url, STORE_OUTAGE_SECONDS: '60' });
+  // In this process, so that its readiness and counters can be read.
+  const { server: game, log, url } = await startServer({ redisUrl: redis.url, storeOutageSeconds: 60 });
+  atEnd(() => game.close());
+  const server = { url, lines: log.lines };
   const players = [];
   atEnd(() => players.forEach((p) => p.close()));
   const { a, b } = await roomInGame(server.url);
@@ -31,7 +34,9 @@ test('Redis restarted empty mid-game: both players are told, and new rooms wait 
 
   await redis.stop();
   await untilLine(server, 'room store unreachable: new connections and rooms refused');
+  assert.equal(game.ready, false);
   await assert.rejects(Player.connect(server.url), 'no new connections while Redis is away');
+  assert.ok(game.counters.refused.store_unreachable >= 1);
   lobby.emit('createGame', room());
   await lobby.next('roomLost');
   // The holder keeps playing; its events go nowhere and are counted, the connection stays.
@@ -40,6 +45,7 @@ test('Redis restarted empty mid-game: both players are told, and new rooms wait 
 
   await redis.start();
   await untilLine(server, 'room store back after');
+  assert.equal(game.ready, true);
   await a.next('roomLost');
   await b.next('roomLost');
   assert.ok(a.socket.connected && b.socket.connected);
