@@ -1,5 +1,6 @@
 #include "app/online_command.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -27,7 +28,11 @@
 #include "game/online/online_control.h"
 #include "game/online/panel_room.h"
 #include "game/race/control_game_ui.h"
+#include "game/race/car_ai.h"
+#include "game/race/car_progress.h"
+#include "game/race/car_race_log.h"
 #include "game/race/end_point.h"
+#include "game/race/start_point.h"
 #include "game/scenes/scene_list.h"
 #include "game/shell/game_manager.h"
 #include "game/shell/game_utils.h"
@@ -49,6 +54,8 @@ constexpr const char* kUsage =
 
 // One game step: the turn countdown and the race run on it.
 constexpr float kFrame = 0.02f;
+// The race is given up after this much game time; the fail-safe ends a stuck one long before.
+constexpr float kLongestRace = 1800.0f;
 // Waiting for the network, each frame leaves this much real time for the answers to come.
 constexpr auto kNetworkPause = std::chrono::milliseconds(2);
 
@@ -274,21 +281,42 @@ private:
             std::this_thread::sleep_for(kNetworkPause);
         }
         PrintPieces();
-        // The race needs nothing from the room: it runs on game time alone.
-        const int steps = static_cast<int>(180.0f / kFrame);
-        GameObject* results = nullptr;
-        for (int step = 0; step < steps; ++step) {
-            engine_->Step(kFrame);
-            results = GameObject::Find("ResultsPanel");
-            if (results && results->activeSelf()) break;
-            results = nullptr;
-        }
-        if (!results) return Failed("the player's car did not reach the finish in time");
+        // The race needs nothing from the room: it runs on game time alone, until both cars
+        // have arrived or the fail-safe has taken them out.
+        const int steps = static_cast<int>(kLongestRace / kFrame);
+        for (int step = 0; step < steps && !(CarDone(0) && CarDone(1)); ++step) engine_->Step(kFrame);
+        GameObject* results = GameObject::Find("ResultsPanel");
+        if (!results || !results->activeSelf()) return Failed("the player's car did not reach the finish in time");
         for (const std::string& line : headless_game::PanelTexts(results->transform())) std::cout << line << "\n";
+        PrintCars();
         std::cout.flush();
         if (OnlineControl* control = OnlineControl::instance.Get()) control->OnLeftRoom();
         builder_.Frame(2);
         return 0;
+    }
+
+    static bool CarArrived(int index) {
+        const StartPoint* start = StartPoint::Instance.Get();
+        const EndPoint* finish = EndPoint::Instance.Get();
+        const CarAI* car = start ? start->GetPlayers(index) : nullptr;
+        if (!car || !finish) return false;
+        return std::any_of(finish->playerComplete.begin(), finish->playerComplete.end(),
+                           [car](const auto& arrived) { return arrived.Get() == car; });
+    }
+
+    static bool CarDone(int index) {
+        const StartPoint* start = StartPoint::Instance.Get();
+        return CarArrived(index) || CarProgress::IsOut(start ? start->GetPlayers(index) : nullptr);
+    }
+
+    // One line per car, by the room's car numbers: the same on both screens of one race.
+    static void PrintCars() {
+        const StartPoint* start = StartPoint::Instance.Get();
+        for (int i = 0; i < 2; ++i) {
+            const CarAI* car = start ? start->GetPlayers(i) : nullptr;
+            const CarRaceLog* log = car ? car->GetComponent<CarRaceLog>() : nullptr;
+            if (log) std::cout << "car " << i << " " << log->Line(CarArrived(i)) << "\n";
+        }
     }
 
     void PrintPieces() {

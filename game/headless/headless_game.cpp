@@ -26,6 +26,7 @@
 #include "game/headless/track_plan.h"
 #include "game/race/car_ai.h"
 #include "game/race/car_progress.h"
+#include "game/race/car_race_log.h"
 #include "game/race/control_game_ui.h"
 #include "game/race/end_point.h"
 #include "game/race/start_point.h"
@@ -236,6 +237,9 @@ void Race(engine::Engine& engine, const Options& options, Result& result) {
         char text[64];
         std::snprintf(text, sizeof text, "%.3f,%.3f,%.3f", at.x, at.y, at.z);
         result.carsAtEnd[static_cast<std::size_t>(i)] = text;
+        if (const auto* log = start->GetPlayers(i)->GetComponent<CarRaceLog>()) {
+            result.carLines[static_cast<std::size_t>(i)] = log->Line(result.finished[static_cast<std::size_t>(i)]);
+        }
     }
     if (GameObject* panel = GameObject::Find("ResultsPanel"); panel && panel->activeSelf()) result.results = PanelTexts(panel->transform());
     if (options.afterRace) options.afterRace(engine);

@@ -75,6 +75,8 @@ struct Result {
     std::string track;
     // Where each car stood when the race ended, as "x,y,z".
     std::array<std::string, 2> carsAtEnd;
+    // What each car did, by car number: `time T top S average A distance D stacks K`.
+    std::array<std::string, 2> carLines;
     // Why the game could not be played, when it could not.
     std::string error;
 

@@ -257,7 +257,10 @@ void CarAI::OnTriggerEnter(engine::Collider& other) {
     if (!other.CompareTag("stack")) return;
     engine::Transform* owner = other.transform().parent();
     if (!owner) return;
-    if (auto* pickup = owner->gameObject().GetComponent<StackTrigger>()) pickup->StackCollected();
+    auto* pickup = owner->gameObject().GetComponent<StackTrigger>();
+    if (!pickup) return;
+    pickup->StackCollected();
+    if (collectedStack) collectedStack();
 }
 
 void CarAI::ActiveParticleAudio() {

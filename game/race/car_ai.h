@@ -52,6 +52,8 @@ public:
     // Told each time the car is put back on its start slot; the car's fail-safe (CarProgress)
     // installs it.
     std::function<void()> respawned;
+    // Told each time the car collects a stack; the car's race log (CarRaceLog) installs it.
+    std::function<void()> collectedStack;
 
     // One contact with a tagged track piece, known by the other collider.
     struct Contact {

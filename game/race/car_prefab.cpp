@@ -16,6 +16,7 @@
 #include "game/race/car_ai.h"
 #include "game/race/car_materials.h"
 #include "game/race/car_progress.h"
+#include "game/race/car_race_log.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -107,6 +108,7 @@ void Build(GameObject& root) {
     driver.canvasUI = &label;
     driver.angleAbleLooking = kLookCone;
     root.AddComponent<CarProgress>();
+    root.AddComponent<CarRaceLog>();
 }
 
 }  // namespace

@@ -14,8 +14,6 @@ public:
 
     // Sets the boost of car index (0 or 1), units per second; nothing when it is missing.
     virtual void SetStackSpeed(int index, float speed) = 0;
-    // Sets the boost of the player's car alone.
-    virtual void SetPlayerStackSpeed(float speed) = 0;
     // Puts car back on its own start slot with no velocity and lets it race on.
     virtual void ReRace(CarAI& car) = 0;
 

@@ -53,8 +53,12 @@ void StackIncreaseSpeed::FixedUpdate() {
     if (time > 0.0f) return;
 
     stack = 0;
-    // Only the player's car loses its boost here; the other keeps it until the next collection.
-    if (RaceCars* cars = RaceCars::Current()) cars->SetPlayerStackSpeed(0.0f);
+    // The chain is shared, and so is its end: both cars lose the boost. Were only the player's
+    // car to lose it, the two screens of a room (each with its own player's car) would race
+    // the same track differently, and a replay would differ from the race it recorded.
+    if (RaceCars* cars = RaceCars::Current()) {
+        for (int i = 0; i < 2; ++i) cars->SetStackSpeed(i, 0.0f);
+    }
     if (indicator) indicator->SetActive(false);
     isStartCD = false;
 }

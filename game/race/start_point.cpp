@@ -96,10 +96,6 @@ void StartPoint::SetStackSpeed(int index, float speed) {
     if (CarAI* car = GetPlayers(index)) car->stackSpeed = speed;
 }
 
-void StartPoint::SetPlayerStackSpeed(float speed) {
-    if (CarAI* mine = GetPlayer()) mine->stackSpeed = speed;
-}
-
 void StartPoint::PlaceOnSlot(int index, CarAI& car) const {
     if (const engine::Transform* slot = Slot(index)) {
         car.transform().SetPositionAndRotation(slot->position(), slot->rotation());

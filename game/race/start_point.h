@@ -45,7 +45,6 @@ public:
     // Both cars drive off from their slots: car 0 first, then car 1.
     void StartRace();
     void SetStackSpeed(int index, float speed) override;
-    void SetPlayerStackSpeed(float speed) override;
     void ReRace(CarAI& car) override;
 
     // The player's car (the first car marked as the player's), or null.

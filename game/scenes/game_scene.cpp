@@ -176,7 +176,12 @@ GameObject& RaceInterface(GameObject& canvas, GameObject& cameraRig, ControlGame
         turn.rectArea = &area;
         status.textCountTime = &PlacedCaption(raceDisplay, "TextCountTime", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -60.0f}, {400.0f, 100.0f}},
                                             "0.0s", 64);
-        GameObject& indicator = Child(raceDisplay, "StackIndicator");
+        // The boost chain runs down in the physics step until the last car is in, so its
+        // indicator stays when the race display makes way for the results: were it hidden
+        // with the display, the chain would stop when the player's car arrives and the other
+        // car would keep its boost to the end. It lies under the interface's panels.
+        GameObject& indicator = Child(canvas, "StackIndicator");
+        indicator.transform().SetSiblingIndex(uiObject.transform().GetSiblingIndex());
         Lay(indicator, {{0.0f, 1.0f}, {0.0f, 1.0f}, {30.0f, -30.0f}, {220.0f, 260.0f}});
         PlacedCaption(indicator, "Caption", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {220.0f, 50.0f}}, "BOOST", 32);
         GameObject& panel = Child(indicator, "Panel");

@@ -1,7 +1,7 @@
 // Races every track at 30, 60 and 144 frames a second and with frames that stutter between 5
-// and 50 ms, and counts the tracks whose results panel or final car positions differ between
-// them: the kept long tracks (bench/game/playability/open_tracks) and N player-like tracks of
-// every grid size.
+// and 50 ms, and once with each car as the player's, and counts the tracks whose results
+// panel, final car positions or cars' races differ between them: the kept long tracks
+// (bench/game/playability/open_tracks) and N player-like tracks of every grid size.
 //
 //   determinism_bench [--per-size N] [--jobs J] [--tracks DIR]
 //
@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -76,7 +77,18 @@ std::string Check(const Track& track) {
     for (std::size_t i = 1; i < outcomes.size(); ++i) {
         if (outcomes[i] != outcomes[0]) report += std::string("\n  ") + kFrameTimes[i] + ": " + outcomes[i];
     }
-    return report.empty() ? report : "\n  " + std::string(kFrameTimes[0]) + ": " + outcomes[0] + report;
+    if (!report.empty()) return "\n  " + std::string(kFrameTimes[0]) + ": " + outcomes[0] + report;
+    // Both screens of a room race one track, each with its own player's car: the race must
+    // not depend on which car that is.
+    std::array<std::string, 2> byPlayer;
+    for (int player = 0; player < 2; ++player) {
+        nlohmann::ordered_json mine = document;
+        if (mine.contains("data") && mine["data"].is_object()) mine["data"]["playerid"] = player;
+        const headless_game::Result result = headless_game::PlaySave(mine, headless_game::Options{});
+        byPlayer[static_cast<std::size_t>(player)] = result.carLines[0] + " | " + result.carLines[1];
+    }
+    if (byPlayer[0] != byPlayer[1]) report = "\n  player's car 0: " + byPlayer[0] + "\n  player's car 1: " + byPlayer[1];
+    return report;
 }
 
 // Checks every job-th track from first on and writes "index 0|1 report" lines to out.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -87,6 +88,28 @@ TEST_F(RaceClockTest, ATrackRacesTheSameAtEveryFrameRate) {
             EXPECT_EQ(result.results, first.results);
             EXPECT_EQ(result.carsAtEnd, first.carsAtEnd);
         }
+    }
+}
+
+// The two screens of a room race one track, each with its own player's car: what either car
+// does must not depend on which of them is the player's (the results panel opening when the
+// player's car arrives once stopped the boost chain, and the other car kept its boost).
+TEST_F(RaceClockTest, TheCarsRaceAlikeWhicheverIsThePlayers) {
+    // The first: car 1 arrives 0.8 s before car 0 with a chain running that ends 0.5 s later.
+    for (const char* name : {"boost-runs-out-after-the-first-arrival", "boosted-curves-three-levels", "boosted-u-turn-over-slope",
+                             "winding-three-levels"}) {
+        SCOPED_TRACE(name);
+        std::array<std::array<std::string, 2>, 2> lines;
+        for (int player = 0; player < 2; ++player) {
+            nlohmann::ordered_json document = SavedTrack(name);
+            ASSERT_TRUE(document.is_object());
+            document["data"]["playerid"] = player;
+            const headless_game::Result result = headless_game::PlaySave(document, headless_game::Options{});
+            ASSERT_TRUE(result.bothFinished()) << result.error;
+            EXPECT_EQ(result.playerId, player);
+            lines[static_cast<std::size_t>(player)] = result.carLines;
+        }
+        EXPECT_EQ(lines[0], lines[1]);
     }
 }
 

@@ -48,7 +48,7 @@ TEST_F(StackTest, EachCollectionBoostsBothCarsAndRestartsTheChain) {
     EXPECT_EQ(chain_->totalStackGet, 3);
 }
 
-TEST_F(StackTest, TheChainEndsTenSecondsAfterTheLastCollectionForThePlayersCarOnly) {
+TEST_F(StackTest, TheChainEndsTenSecondsAfterTheLastCollectionForBothCars) {
     Collect();
     Collect();
     Collect();
@@ -59,7 +59,7 @@ TEST_F(StackTest, TheChainEndsTenSecondsAfterTheLastCollectionForThePlayersCarOn
     EXPECT_FALSE(chain_->isStartCD);
     EXPECT_FALSE(chain_->Indicator()->activeSelf());
     EXPECT_EQ(mine_->stackSpeed, 0.0f);
-    EXPECT_FLOAT_EQ(theirs_->stackSpeed, 0.06f);
+    EXPECT_EQ(theirs_->stackSpeed, 0.0f);
     EXPECT_EQ(chain_->totalStackGet, 3);
 
     Collect();
