@@ -64,6 +64,24 @@ bool Has(const std::vector<std::string>& lines, const std::string& text) {
     return false;
 }
 
+// The number of the results' gap line ("Distance 2nd: -X" or "Distance 1st: +X").
+std::string Gap(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        for (const char* head : {"Distance 2nd: -", "Distance 1st: +"}) {
+            if (line.rfind(head, 0) == 0) return line.substr(std::string(head).size());
+        }
+    }
+    return {};
+}
+
+std::vector<std::string> CarLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> cars;
+    for (const std::string& line : lines) {
+        if (line.rfind("car ", 0) == 0) cars.push_back(line);
+    }
+    return cars;
+}
+
 TEST(OnlineCommand, TwoPlayersBuildOneTrackInTurnsAndRaceIt) {
     RoomServer server;
     ASSERT_GT(server.port(), 0);
@@ -98,6 +116,14 @@ TEST(OnlineCommand, TwoPlayersBuildOneTrackInTurnsAndRaceIt) {
     EXPECT_EQ(Has(created, "1st"), Has(joined, "2nd"));
     EXPECT_EQ(Has(created, "2nd"), Has(joined, "1st"));
     EXPECT_NE(Has(created, "1st"), Has(created, "2nd"));
+    // One race on both screens: the gap carries the same number, and each car did the same.
+    EXPECT_EQ(Gap(created), Gap(joined));
+    EXPECT_FALSE(Gap(created).empty());
+    const std::vector<std::string> cars = CarLines(created);
+    ASSERT_EQ(cars.size(), 2u) << testing::PrintToString(created);
+    EXPECT_EQ(CarLines(joined), cars);
+    const std::regex car("car [01] time [0-9.]+ top [0-9.]+ average [0-9.]+ distance [0-9.]+ stacks [0-9]+");
+    for (const std::string& line : cars) EXPECT_TRUE(std::regex_match(line, car)) << line;
     // A normal game is no trouble for the server: once both have left, its log holds no
     // dropped event and no closed connection.
     ASSERT_TRUE(server.WaitForLog("room closed"));
