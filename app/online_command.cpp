@@ -36,6 +36,7 @@
 #include "game/scenes/scene_list.h"
 #include "game/shell/game_manager.h"
 #include "game/shell/game_utils.h"
+#include "net/socketio/server_address.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -357,8 +358,10 @@ int Main(const std::vector<std::string>& args) {
         if (arg == "--server") {
             if (i + 1 >= args.size()) return Bad("--server needs an address");
             options.server = args[++i];
-            if (options.server.rfind("ws://", 0) != 0 && options.server.rfind("wss://", 0) != 0) {
-                return Bad("--server needs a ws:// or wss:// address");
+            // The forms a socket.io client takes: ws, wss, http or https, host, port and path
+            // (the path defaults to /socket.io/); the room client reads it the same way.
+            if (const auto address = net::ParseServerAddress(options.server); !address.ok()) {
+                return Bad("--server needs a ws://, wss://, http:// or https:// address (" + address.error() + ")");
             }
         } else if (options.create && (arg == "--width" || arg == "--height")) {
             if (!ReadInt(args, i, arg == "--width" ? options.width : options.height)) return Bad(arg + " needs a whole number");

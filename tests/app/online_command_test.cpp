@@ -151,7 +151,8 @@ TEST(OnlineCommand, RefusalsAndTroubleEndWithAMessage) {
         {"--headless --online", 2, "gridracer: --online needs create or join"},
         {"--headless --online join", 2, "gridracer: join needs a room code"},
         {"--headless --online create --width 5", 2, "gridracer: width must be an even number from 4 to 20"},
-        {"--headless --online create --server http://x", 2, "gridracer: --server needs a ws:// or wss:// address"},
+        {"--headless --online create --server ftp://x", 2,
+         "gridracer: --server needs a ws://, wss://, http:// or https:// address (unsupported scheme ftp)"},
         {"--online create", 2, "gridracer: --online goes after --headless"},
     };
     for (const Case& c : cases) {
@@ -160,6 +161,51 @@ TEST(OnlineCommand, RefusalsAndTroubleEndWithAMessage) {
         EXPECT_EQ(run.Finish(lines), c.code) << c.arguments;
         ASSERT_FALSE(lines.empty()) << c.arguments;
         EXPECT_EQ(lines.front(), c.message) << c.arguments;
+    }
+}
+
+// --server takes an address as a socket.io client does: ws, wss, http or https, a host, a port
+// and a path that defaults to /socket.io/. The command types it into the room panel's address
+// field, so the field takes the same forms. A join of a code that names no room shows that the
+// game reached the server; an address it could not use ends before connecting, with code 2.
+TEST(OnlineCommand, TheServerAddressTakesTheFormsOfASocketIoClient) {
+    // Failed joins from one address are not slowed down here: every row joins once.
+    RoomServer server(nlohmann::json{{"joinFreeFails", 1000}});
+    ASSERT_GT(server.port(), 0);
+    const std::string hostPort = "127.0.0.1:" + std::to_string(server.port());
+    TempDataFolder folder("online-addresses");
+    const std::string noRoom = "gridracer: No room with this code";
+    const std::string unreachable = "gridracer: Cannot reach the game server at ";
+    const std::string refused = "gridracer: --server needs a ws://, wss://, http:// or https:// address (";
+    struct Case {
+        std::string address;
+        int code;
+        // The first line, or its beginning for the refusals, whose reason follows.
+        std::string message;
+    };
+    const Case cases[] = {
+        {"ws://" + hostPort + "/socket.io/", 1, noRoom},
+        {"ws://" + hostPort, 1, noRoom},
+        {"http://" + hostPort, 1, noRoom},
+        {"http://" + hostPort + "/", 1, noRoom},
+        {"http://" + hostPort + "/socket.io/", 1, noRoom},
+        {"HTTP://localhost:" + std::to_string(server.port()), 1, noRoom},
+        // Taken, then used as given: the server answers on /socket.io/ only, and not with TLS.
+        {"http://" + hostPort + "/rooms/", 1, unreachable + "http://" + hostPort + "/rooms/"},
+        {"https://" + hostPort, 1, unreachable + "https://" + hostPort},
+        {"wss://" + hostPort, 1, unreachable + "wss://" + hostPort},
+        {hostPort, 2, refused + "address without a scheme"},
+        {"ftp://" + hostPort, 2, refused + "unsupported scheme ftp"},
+        {"http://", 2, refused + "invalid host"},
+        {"http://user@" + hostPort, 2, refused + "user info in the address is not supported"},
+        {"http://" + hostPort + "/a b", 2, refused},
+    };
+    for (const Case& c : cases) {
+        Gridracer run("--headless --online join ZZZZZZ --server '" + c.address + "'", folder.path());
+        std::vector<std::string> lines;
+        EXPECT_EQ(run.Finish(lines), c.code) << c.address;
+        ASSERT_FALSE(lines.empty()) << c.address;
+        EXPECT_EQ(lines.front().substr(0, c.message.size()), c.message) << c.address;
     }
 }
 
