@@ -122,6 +122,13 @@ std::vector<std::string> Write(const std::string& folder, std::string& error) {
                  Handle(client, "updatePosition", {{"id", "b"}, {"position", {{"x", -0.2}, {"y", 0.02}, {"z", 0.1}}}, {"rotationy", 90}});
                  engine.StepFrames(60, 0.02f);
              }},
+            // The race in the chase view, the cars' name labels over them.
+            {"online_race_" + size, GameUtils::GameOnlineIndex,
+             [](NetworkClient& client, engine::Engine& engine) {
+                 OpenRoom(client);
+                 Handle(client, "startRace", nullptr);
+                 engine.StepFrames(40, 0.02f);
+             }},
         };
         for (const Staged& shot : staged) {
             const std::string path = (std::filesystem::path(folder) / shot.file).string();

@@ -16,6 +16,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/ui/text.h"
 #include "engine/audio/audio_source.h"
+#include "game/race/name_label.h"
 #include "game/race/stack_trigger.h"
 #include "game/race/race_cars.h"
 
@@ -74,7 +75,9 @@ void CarAI::Update() {
     if (engine::GameObject* label = canvasUI.Get()) {
         if (engine::Camera* camera = engine::Camera::main()) {
             const Quaternion view = camera->transform().rotation();
-            label->transform().LookAt(transform().position() + view * Vector3::forward(), view * Vector3::up());
+            // Looks along the camera's forward from the label itself: aimed from the car's
+            // origin, a label standing above the car would tilt away from the screen.
+            label->transform().LookAt(label->transform().position() + view * Vector3::forward(), view * Vector3::up());
         }
     }
     if (isStop) return;
@@ -301,4 +304,6 @@ void CarAI::SetPlayerName() {
     engine::Transform* holder = label->transform().GetChild(0);
     auto* text = holder ? holder->gameObject().GetComponent<engine::ui::Text>() : nullptr;
     if (text) text->text = isPlayer ? "You" : "Other";
+    // The player's label stands over the other's where the two would meet.
+    if (auto* size = label->GetComponent<NameLabel>()) size->raised = isPlayer;
 }

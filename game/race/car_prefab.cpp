@@ -10,6 +10,9 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/primitives.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/clips.h"
@@ -17,6 +20,7 @@
 #include "game/race/car_materials.h"
 #include "game/race/car_progress.h"
 #include "game/race/car_race_log.h"
+#include "game/race/name_label.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -50,6 +54,37 @@ void Exhaust(GameObject& part) {
     effect.startColor = engine::Color(0.8f, 0.8f, 0.8f, 0.6f);
 }
 
+// The name tag over the car: a small world-space canvas (the driver turns it to face the
+// way the camera looks, NameLabel keeps it readable from afar), a dark plate and the name on
+// it in its first child. Hidden until a
+// room names the cars. It takes no pointer: taps go through it to the view and the buttons.
+void BuildLabel(GameObject& label) {
+    auto& canvas = label.AddComponent<engine::ui::Canvas>();
+    canvas.worldSpace = true;
+    canvas.size = kLabelSize;
+    auto& size = label.AddComponent<NameLabel>();
+    size.baseScale = kLabelScale;
+    size.canvasHeight = kLabelSize.y;
+    size.lift = kCarHeight * 1.5f;
+    label.transform().SetLocalScale(Vector3(kLabelScale, kLabelScale, kLabelScale));
+    auto& plate = label.AddComponent<engine::ui::Image>();
+    plate.color = engine::Color(0.08f, 0.1f, 0.16f, 0.78f);
+    plate.raycastTarget = false;
+
+    GameObject& name = Part(label, "Text", Vector3::zero());
+    auto& rect = name.AddComponent<engine::ui::RectTransform>();
+    rect.anchorMin = engine::Vector2(0.0f, 0.0f);
+    rect.anchorMax = engine::Vector2(1.0f, 1.0f);
+    rect.sizeDelta = engine::Vector2(0.0f, 0.0f);
+    auto& text = name.AddComponent<engine::ui::Text>();
+    text.alignment = engine::ui::TextAnchor::MiddleCenter;
+    text.fontSize = kLabelFontSize;
+    text.bold = true;
+    text.color = engine::Color::white();
+    text.raycastTarget = false;
+    label.SetActive(false);
+}
+
 void Build(GameObject& root) {
     root.SetTag("Player");
 
@@ -67,10 +102,7 @@ void Build(GameObject& root) {
     Part(root, "Front", Vector3(0.0f, ground + kCarHeight * 0.5f, kFrontMarker));
 
     GameObject& label = Part(root, "Label", Vector3(0.0f, ground + kCarHeight * 2.5f, 0.0f));
-    GameObject& labelText = Part(label, "Text", Vector3::zero());
-    auto& text = labelText.AddComponent<engine::ui::Text>();
-    text.alignment = engine::ui::TextAnchor::MiddleCenter;
-    label.SetActive(false);
+    BuildLabel(label);
 
     GameObject& body = Part(root, "Body", Vector3(0.0f, ground + kCarHeight * 0.5f, 0.0f));
     auto& bodyLook = Look(body, Vector3(kCarWidth, kCarHeight * 0.6f, kCarLength), "CarPaint", engine::Color::white());

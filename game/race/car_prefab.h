@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/core/prefab.h"
+#include "engine/math/vector2.h"
 
 namespace race {
 
 // The race car template. Root: tag "Player", CarAI, Rigidbody, SphereCollider, the engine sound
 // (engine::AudioSource), CarMaterials and the fail-safe CarProgress. Children in order: Wheel0, Wheel1, Effect0, Effect1,
-// Front (the marker a little ahead of the nose), Label (the name label, hidden; its first child holds the text),
+// Front (the marker a little ahead of the nose), Label (the name label: a world-space canvas, hidden; its first child
+// holds the text),
 // Body (painted), Cabin (not painted).
 const engine::Prefab& CarPrefab();
 
@@ -33,5 +35,10 @@ inline constexpr float kCarMass = 1.0f;
 // ball; undamped, that slide outgrows the driver's step and the car stalls at the foot.
 inline constexpr float kCarDrag = 40.0f;
 inline constexpr float kCarAngularDrag = 0.05f;
+// The name label: canvas units, and world units per canvas unit (a label a little narrower
+// than the car is long).
+inline constexpr engine::Vector2 kLabelSize{140.0f, 52.0f};
+inline constexpr float kLabelScale = 0.00018f;
+inline constexpr int kLabelFontSize = 36;
 
 }  // namespace race

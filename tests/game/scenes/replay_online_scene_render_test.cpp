@@ -1,22 +1,30 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/camera/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
 #include "engine/platform/offscreen_context.h"
 #include "engine/render/camera_target.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
 #include "engine/services/settings_store.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui_draw/ui_renderer.h"
+#include "game/online/network_client.h"
+#include "game/race/car_ai.h"
+#include "game/race/start_point.h"
 #include "game/scenes/scene_list.h"
 #include "game/shell/game_manager.h"
 #include "game/ui/scene_widgets.h"
@@ -60,6 +68,11 @@ protected:
     void Render(int scene) {
         engine::SceneManager::LoadScene(scene);
         engine_->Step(1.0f / 60.0f);
+        Draw("scene" + std::to_string(scene));
+    }
+
+    // Draws the running scene into picture_ (and a file named after what, with the size).
+    void Draw(const std::string& what) {
         engine::Camera* camera = engine::Camera::main();
         ASSERT_NE(camera, nullptr);
         target_ = std::make_shared<engine::RenderTexture>(width_, height_);
@@ -68,8 +81,7 @@ protected:
         engine_->Step(1.0f / 60.0f);
         picture_ = target_->ReadPixelsRGB24();
         ASSERT_NE(picture_, nullptr);
-        engine::png::Write("scene" + std::to_string(scene) + "-" + std::to_string(width_) + "x" + std::to_string(height_) + ".png",
-                           *picture_);
+        engine::png::Write(what + "-" + std::to_string(width_) + "x" + std::to_string(height_) + ".png", *picture_);
     }
 
     // The colour at a point of a named element: u and v are shares of its width and height
@@ -142,6 +154,94 @@ TEST_P(ReplayOnlineRenderTest, AReplayWithoutItsFilesShowsTheMessageCard) {
     Render(GameUtils::GameRecordIndex);
     ExpectNear(AtElement("UnplayableCard", 0.5f, 0.95f), Color(1.0f, 1.0f, 1.0f), 0.06f, "message card");
     ExpectNear(AtElement("BtnBackToMenu", 0.05f, 0.5f), palette::kAccent, 0.04f, "back button");
+}
+
+// "You" and "Other" are drawn over the two cars in the race: around the point where each
+// label stands on screen the picture shows its white letters, and its plate changes what is
+// seen there; without the labels the same frame shows neither.
+TEST_P(ReplayOnlineRenderTest, TheCarsNameLabelsAreDrawnOverTheCars) {
+    using Project::Networking::NetworkClient;
+    engine::SceneManager::LoadScene(GameUtils::MenuIndex);
+    engine_->Step(0.02f);
+    auto& client = engine::GameObject::Create("NetworkClient").AddComponent<NetworkClient>();
+    client.autoConnect = false;
+    client.loadMenuOnStart = false;
+    engine_->Step(0.02f);
+    const auto handle = [&](const std::string& event, const nlohmann::ordered_json& payload) {
+        client.HandleForTest(event, nlohmann::ordered_json::array({payload}));
+        engine_->Step(0.02f);
+    };
+    handle("joinGame", {{"sizexz", 6}, {"sizey", 1}});
+    engine::SceneManager::LoadScene(GameUtils::GameOnlineIndex);
+    engine_->StepFrames(2, 0.02f);
+    handle("spawnObject", {{"name", "StartGate"}, {"id", "g1"}, {"userid", "server"},
+                           {"position", {{"x", -0.3}, {"y", 0}, {"z", 0}}}, {"rotationy", -90}});
+    handle("spawnObject", {{"name", "FinishGate"}, {"id", "g2"}, {"userid", "server"},
+                           {"position", {{"x", 0.2}, {"y", 0}, {"z", 0}}}, {"rotationy", 90}});
+    handle("startGame", {{"isplayer", 1}, {"carcolor0", "FF3B30"}, {"carcolor1", "2E7DFF"}});
+    handle("startRace", nullptr);
+    engine_->StepFrames(30, 0.02f);
+    ASSERT_NE(StartPoint::Instance.Get(), nullptr);
+    std::vector<engine::GameObject*> labels;
+    for (int car = 0; car < 2; ++car) {
+        CarAI* driver = StartPoint::Instance->GetPlayers(car);
+        ASSERT_NE(driver, nullptr);
+        ASSERT_NE(driver->canvasUI.Get(), nullptr);
+        labels.push_back(driver->canvasUI.Get());
+    }
+    // The same moment twice: with the labels and without them.
+    engine::Time::SetTimeScale(0.0f);
+    Draw("scene4-labels");
+    const std::shared_ptr<engine::Texture2D> withLabels = picture_;
+    // Where each label's plate stands on screen: the box around its projected corners.
+    struct Box {
+        int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    };
+    std::vector<Box> boxes;
+    for (engine::GameObject* label : labels) {
+        const auto* canvas = label->GetComponent<engine::ui::Canvas>();
+        ASSERT_NE(canvas, nullptr) << "the label has no canvas, and the interface draws canvases only";
+        const engine::Vector2 size = canvas->size;
+        Box box;
+        for (const float u : {-0.5f, 0.5f}) {
+            for (const float v : {-0.5f, 0.5f}) {
+                const engine::Vector3 corner = label->transform().TransformPoint(engine::Vector3(u * size.x, v * size.y, 0.0f));
+                const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(corner);
+                EXPECT_GT(at.z, 0.0f) << "the label is behind the camera";
+                box.x0 = std::min(box.x0, static_cast<int>(at.x));
+                box.y0 = std::min(box.y0, static_cast<int>(at.y));
+                box.x1 = std::max(box.x1, static_cast<int>(at.x));
+                box.y1 = std::max(box.y1, static_cast<int>(at.y));
+            }
+        }
+        boxes.push_back(box);
+    }
+    for (engine::GameObject* label : labels) label->SetActive(false);
+    Draw("scene4-no-labels");
+    engine::Time::SetTimeScale(1.0f);
+
+    const auto white = [](const Color& c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; };
+    for (std::size_t car = 0; car < boxes.size(); ++car) {
+        SCOPED_TRACE("car " + std::to_string(car));
+        const Box& box = boxes[car];
+        // A plate a few letters wide at least, on screen.
+        EXPECT_GT(box.x1 - box.x0, width_ / 30);
+        EXPECT_GT(box.y1 - box.y0, height_ / 80);
+        int letters = 0, lettersWithout = 0, changed = 0, seen = 0;
+        for (int y = std::max(box.y0, 0); y <= std::min(box.y1, height_ - 1); ++y) {
+            for (int x = std::max(box.x0, 0); x <= std::min(box.x1, width_ - 1); ++x) {
+                const Color a = withLabels->GetPixel(x, y);
+                const Color b = picture_->GetPixel(x, y);
+                ++seen;
+                letters += white(a);
+                lettersWithout += white(b);
+                changed += std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.15f;
+            }
+        }
+        ASSERT_GT(seen, 0) << "the label is off the screen";
+        EXPECT_GT(letters, lettersWithout + 20) << "no letters over the car";
+        EXPECT_GT(changed, seen * 7 / 10) << "no plate over the car";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ReplayOnlineRenderTest, ::testing::Values(Screen{540, 960}, Screen{1280, 720}),
