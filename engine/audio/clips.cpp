@@ -161,6 +161,18 @@ static AudioClipPtr MakeCollect() {
     });
 }
 
+static AudioClipPtr MakePlacing() {
+    // A5 then E5, soft and short, in one second: looped, the second note answers the first.
+    const std::vector<Note> notes = {{880.00, 0.00, 0.12}, {659.26, 0.50, 0.12}};
+    return AudioClip::MakeLater("Placing", SampleCount(1.0),
+                                [notes] {
+                                    std::vector<double> out = RenderNotes(notes, 30.0, {1.0, 0.3});
+                                    // Silence to the end of the second, so the loop keeps time.
+                                    out.resize(SampleCount(1.0), 0.0);
+                                    return Normalised(out, 0.35);
+                                });
+}
+
 // The clips above never change, so each is made once per process and shared (every finish
 // gate and stack of every game plays the same samples).
 AudioClipPtr FinishWin() {
@@ -180,6 +192,11 @@ AudioClipPtr Click() {
 
 AudioClipPtr Collect() {
     static const AudioClipPtr clip = MakeCollect();
+    return clip;
+}
+
+AudioClipPtr Placing() {
+    static const AudioClipPtr clip = MakePlacing();
     return clip;
 }
 

@@ -19,5 +19,8 @@ AudioClipPtr FinishLose();
 AudioClipPtr Click();
 // A bright rising chirp for a picked-up speed stack.
 AudioClipPtr Collect();
+// A soft two-note tick, one second long, that starts and ends in silence: looped while a
+// piece is in hand in a room, a quiet clock for the turn.
+AudioClipPtr Placing();
 
 }  // namespace engine::Synth

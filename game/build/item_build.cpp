@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/prefab.h"
@@ -177,6 +178,13 @@ void ItemBuild::SetIdleEffect(bool play) {
     else effect->Stop();
 }
 
+void ItemBuild::SetPlacingSound(bool play) {
+    auto* sound = gameObject().GetComponent<engine::AudioSource>();
+    if (!sound) return;
+    if (play) sound->Play();
+    else sound->Stop();
+}
+
 void ItemBuild::ActiveItemBuild(int id) {
     InventoryGame* supply = InventoryGame::Instance.Get();
     const TrackTemplate* entry = supply ? supply->Template(id) : nullptr;
@@ -208,7 +216,7 @@ void ItemBuild::ActiveItemBuild(int id) {
     isBuild_ = true;
     SetViewGridBuild();
     if (isOnline) {
-        // The placing sound plays here once the scene has audio.
+        SetPlacingSound(true);
         nlohmann::ordered_json payload;
         payload["name"] = entry->prefab.name;
         payload["position"] = {{"x", 0}, {"y", 0}, {"z", 0}};
@@ -234,6 +242,7 @@ void ItemBuild::OnButtonCancel() {
     if (grid) grid->ReturnColorObjects();
     InventoryGame* supply = InventoryGame::Instance.Get();
     if (isOnline) {
+        SetPlacingSound(false);
         if (supply && RoomEvents::Current().ActiveCd()) supply->InteractableButton(true);
         RoomEvents::Current().Emit("disableControl");
     } else if (supply) {

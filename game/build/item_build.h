@@ -24,7 +24,8 @@ struct TrackTemplate;
 // The build cursor: carries a preview of the piece being placed, glides from cell to cell,
 // turns in quarter turns, tints the preview by whether it fits, and places it on apply.
 // Children, in order: the preview holder, the footprint holder (five footprint groups in
-// SlotType order), the idle effect.
+// SlotType order), the idle effect. Online, the object's audio source plays while a piece
+// is in hand.
 class ItemBuild : public engine::Component, public Placement {
 public:
     static inline engine::Ref<ItemBuild> Instance;
@@ -104,6 +105,8 @@ private:
     void SetActiveCellCheck(int value);
     void FitCheck();
     void SetIdleEffect(bool play);
+    // The object's audio source, if it has one: the room's placing sound.
+    void SetPlacingSound(bool play);
     engine::Coroutine AfterEachFrame();
 
     bool isBuild_ = false;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/audio_source.h"
+#include "engine/audio/clips.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -157,6 +159,12 @@ void BuildChat(GameObject& parent) {
 void Build(engine::Scene&) {
     const game_scene::Screen screen = game_scene::BuildScreen(true);
     screen.controller->AddComponent<Project::Game::NetworkTransform>();
+    // The placing sound: the controller plays it while a piece is in hand.
+    auto& placing = screen.controller->AddComponent<engine::AudioSource>();
+    placing.clip = engine::Synth::Placing();
+    placing.loop = true;
+    placing.playOnAwake = false;
+    placing.volume = 0.6f;
     BuildOtherView();
 
     GameObject& room = Filling(*screen.buildControls, "RoomControls");

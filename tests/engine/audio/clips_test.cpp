@@ -24,6 +24,7 @@ const ClipCase kClips[] = {
     {"FinishLose", [] { return Synth::FinishLose(); }, 0.4f, 2.0f},
     {"Click", [] { return Synth::Click(); }, 0.01f, 0.1f},
     {"Collect", [] { return Synth::Collect(); }, 0.1f, 0.5f},
+    {"Placing", [] { return Synth::Placing(); }, 0.99f, 1.01f},
 };
 
 float Peak(const std::vector<float>& data, std::size_t from, std::size_t to) {
