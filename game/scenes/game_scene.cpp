@@ -352,8 +352,11 @@ void LayOutBuildScreen(GameObject& canvas, GameObject& buildControls, GameObject
 
     // The top strip, right to left: pause, save, share, undo; the zoom slider on the left.
     both("BtnPauseBuild", Spot::At(topRight, topRight, {-20.0f, -20.0f}, {110.0f, 110.0f}));
-    both("BtnSave", Spot::At(topRight, topRight, {-150.0f, -20.0f}, {180.0f, 110.0f}));
-    both("BtnShare", Spot::At(topRight, topRight, {-350.0f, -20.0f}, {180.0f, 110.0f}));
+    // Online the room's cards hold the top: save and share stand under the way out.
+    both("BtnSave", online ? Spot::At(topRight, topRight, {-30.0f, -480.0f}, {160.0f, 110.0f})
+                           : Spot::At(topRight, topRight, {-150.0f, -20.0f}, {180.0f, 110.0f}));
+    both("BtnShare", online ? Spot::At(topRight, topRight, {-210.0f, -480.0f}, {160.0f, 110.0f})
+                            : Spot::At(topRight, topRight, {-350.0f, -20.0f}, {180.0f, 110.0f}));
     both("BtnUndo", Spot::At(topRight, topRight, {-550.0f, -20.0f}, {170.0f, 110.0f}));
     // Online the zoom slider sits between the room's ready and turn cards.
     // The race clock: under the top strip's buttons on a phone, between them on a wide screen.
@@ -697,6 +700,12 @@ Screen BuildScreen(bool online) {
         if (engine::Transform* pause = raceDisplay ? raceDisplay->transform().Find("BtnPauseRace") : nullptr) pause->gameObject().SetActive(false);
         AddIcons(canvasObject);
         if (engine::Transform* retry = canvasObject.transform().Find("BtnRetry")) retry->gameObject().SetActive(false);
+        // Both players keep the room's track and its race's record as offline. A save opened
+        // from the menu is not the room's track: the room never loads one.
+        save_scene::AddToGameScene(gridObject, canvasObject);
+        grid.loadGame = nullptr;
+        grid.newSave = nullptr;
+        if (GameObject* results = raceControl->Panel(2)) results_record::AddToResults(*results);
         LayOutBuildScreen(canvasObject, buildControls, *cameraRig, true);
         return screen;
     }
