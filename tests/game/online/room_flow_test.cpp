@@ -88,8 +88,15 @@ TEST_F(RoomFlowTest, APiecePlacedByTheOtherPlayerTakesItsCellsHere) {
 }
 
 // The piece in hand's place goes out once a second while it stands still and at most twenty
-// times a second while it moves, however fast the frames come.
-TEST_F(RoomFlowTest, ThePieceInHandsPlaceGoesOutAtTheRoomsRate) {
+// times a second while it moves, however fast the frames come. The server here relays every
+// position it is sent (its own limit would hide the game's), so the other player counts what
+// the game sends.
+class PositionRateTest : public RoomTest {
+protected:
+    PositionRateTest() : RoomTest({{"positionRate", 100000}, {"positionBurst", 100000}}) {}
+};
+
+TEST_F(PositionRateTest, ThePieceInHandsPlaceGoesOutAtTheRoomsRate) {
     CreateAsFirst();
     Tap("ItemSlot0");
     ASSERT_TRUE(ItemBuild::Instance->isBuild());
@@ -102,18 +109,26 @@ TEST_F(RoomFlowTest, ThePieceInHandsPlaceGoesOutAtTheRoomsRate) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     other_->Poll();
     EXPECT_EQ(other_->Count("updatePosition") - first, 3);
-    // Gliding from cell to cell for a whole second.
+    // Gliding from cell to cell (toward the middle, so no step ends at the edge) for two
+    // seconds at 240 frames a second: a frame with a move in each.
     const int still = other_->Count("updatePosition");
-    for (int step = 0; step < 5; ++step) {
-        ItemBuild::Instance->MoveToNewPosition(Vector3(step % 2 == 0 ? 0.1f : -0.1f, 0.0f, 0.0f));
-        engine_->StepFrames(48, 1.0f / 240.0f);
+    int movingFrames = 0;
+    for (int glide = 0; glide < 10; ++glide) {
+        ItemBuild::Instance->MoveToNewPosition(Vector3(ItemBuild::Instance->transform().position().x > 0.0f ? -0.1f : 0.1f, 0.0f, 0.0f));
+        for (int frame = 0; frame < 48; ++frame) {
+            const Vector3 before = ItemBuild::Instance->transform().position();
+            engine_->StepFrames(1, 1.0f / 240.0f);
+            movingFrames += Vector3::Distance(before, ItemBuild::Instance->transform().position()) > 1e-6f;
+        }
     }
-    settled(still + 15);
+    const float movingSeconds = static_cast<float>(movingFrames) / 240.0f;
+    ASSERT_GT(movingSeconds, 1.9f) << "the piece stood still";
+    settled(still + 30);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     other_->Poll();
     const int moving = other_->Count("updatePosition") - still;
-    EXPECT_GE(moving, 15);
-    EXPECT_LE(moving, 21);
+    EXPECT_GE(moving, static_cast<int>(movingSeconds * 15.0f));
+    EXPECT_LE(moving, static_cast<int>(movingSeconds * 20.0f) + 1);
     // Each carries the place in thousandths and the yaw.
     const auto last = other_->Last("updatePosition");
     ASSERT_TRUE(last.contains("position"));
