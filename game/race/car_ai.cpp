@@ -16,7 +16,6 @@
 #include "engine/render/particle_system.h"
 #include "engine/ui/text.h"
 #include "engine/audio/audio_source.h"
-#include "game/race/name_label.h"
 #include "game/race/stack_trigger.h"
 #include "game/race/race_cars.h"
 
@@ -304,6 +303,4 @@ void CarAI::SetPlayerName() {
     engine::Transform* holder = label->transform().GetChild(0);
     auto* text = holder ? holder->gameObject().GetComponent<engine::ui::Text>() : nullptr;
     if (text) text->text = isPlayer ? "You" : "Other";
-    // The player's label stands over the other's where the two would meet.
-    if (auto* size = label->GetComponent<NameLabel>()) size->raised = isPlayer;
 }

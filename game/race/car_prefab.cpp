@@ -64,6 +64,7 @@ void BuildLabel(GameObject& label) {
     canvas.size = kLabelSize;
     auto& size = label.AddComponent<NameLabel>();
     size.baseScale = kLabelScale;
+    size.canvasWidth = kLabelSize.x;
     size.canvasHeight = kLabelSize.y;
     size.lift = kCarHeight * 1.5f;
     label.transform().SetLocalScale(Vector3(kLabelScale, kLabelScale, kLabelScale));

@@ -112,6 +112,74 @@ protected:
         EXPECT_GT(ground.g, 0.3f) << "ground";
     }
 
+    // Where a label's plate stands on screen: the box around its projected corners.
+    struct Box {
+        int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    };
+    static Box OnScreen(const engine::GameObject& label) {
+        Box box;
+        const auto* canvas = label.GetComponent<engine::ui::Canvas>();
+        EXPECT_NE(canvas, nullptr) << "the label has no canvas, and the interface draws canvases only";
+        if (!canvas) return box;
+        for (const float u : {-0.5f, 0.5f}) {
+            for (const float v : {-0.5f, 0.5f}) {
+                const engine::Vector3 corner = label.transform().TransformPoint(engine::Vector3(u * canvas->size.x, v * canvas->size.y, 0.0f));
+                const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(corner);
+                EXPECT_GT(at.z, 0.0f) << "the label is behind the camera";
+                box.x0 = std::min(box.x0, static_cast<int>(at.x));
+                box.y0 = std::min(box.y0, static_cast<int>(at.y));
+                box.x1 = std::max(box.x1, static_cast<int>(at.x));
+                box.y1 = std::max(box.y1, static_cast<int>(at.y));
+            }
+        }
+        return box;
+    }
+
+    // The labels over the cars in this frame: the picture shows each one's white letters, and
+    // its plate changes what is seen where it stands; drawn without them, the same moment
+    // shows neither. No label covers another.
+    void ExpectLabelsDrawn(const std::vector<engine::GameObject*>& labels, const std::string& what) {
+        engine::Time::SetTimeScale(0.0f);
+        Draw(what + "-labels");
+        const std::shared_ptr<engine::Texture2D> withLabels = picture_;
+        std::vector<Box> boxes;
+        for (const engine::GameObject* label : labels) boxes.push_back(OnScreen(*label));
+        for (engine::GameObject* label : labels) label->SetActive(false);
+        Draw(what + "-no-labels");
+        for (engine::GameObject* label : labels) label->SetActive(true);
+        engine::Time::SetTimeScale(1.0f);
+
+        const auto white = [](const Color& c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; };
+        for (std::size_t car = 0; car < boxes.size(); ++car) {
+            SCOPED_TRACE(what + ", car " + std::to_string(car));
+            const Box& box = boxes[car];
+            // A plate a few letters wide at least, on screen.
+            EXPECT_GT(box.x1 - box.x0, width_ / 30);
+            EXPECT_GT(box.y1 - box.y0, height_ / 80);
+            int letters = 0, lettersWithout = 0, changed = 0, seen = 0;
+            for (int y = std::max(box.y0, 0); y <= std::min(box.y1, height_ - 1); ++y) {
+                for (int x = std::max(box.x0, 0); x <= std::min(box.x1, width_ - 1); ++x) {
+                    const Color a = withLabels->GetPixel(x, y);
+                    const Color b = picture_->GetPixel(x, y);
+                    ++seen;
+                    letters += white(a);
+                    lettersWithout += white(b);
+                    changed += std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.15f;
+                }
+            }
+            ASSERT_GT(seen, 0) << "the label is off the screen";
+            EXPECT_GT(letters, lettersWithout + 20) << "no letters over the car";
+            EXPECT_GT(changed, seen * 7 / 10) << "no plate over the car";
+        }
+        for (std::size_t a = 0; a < boxes.size(); ++a) {
+            for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+                const int across = std::min(boxes[a].x1, boxes[b].x1) - std::max(boxes[a].x0, boxes[b].x0);
+                const int up = std::min(boxes[a].y1, boxes[b].y1) - std::max(boxes[a].y0, boxes[b].y0);
+                EXPECT_FALSE(across > 0 && up > 0) << what << ": one label covers the other";
+            }
+        }
+    }
+
     int width_ = 0;
     int height_ = 0;
     std::unique_ptr<TempDataFolder> folder_;
@@ -156,9 +224,7 @@ TEST_P(ReplayOnlineRenderTest, AReplayWithoutItsFilesShowsTheMessageCard) {
     ExpectNear(AtElement("BtnBackToMenu", 0.05f, 0.5f), palette::kAccent, 0.04f, "back button");
 }
 
-// "You" and "Other" are drawn over the two cars in the race: around the point where each
-// label stands on screen the picture shows its white letters, and its plate changes what is
-// seen there; without the labels the same frame shows neither.
+// "You" and "Other" are drawn over the two cars, in the build view and in the race.
 TEST_P(ReplayOnlineRenderTest, TheCarsNameLabelsAreDrawnOverTheCars) {
     using Project::Networking::NetworkClient;
     engine::SceneManager::LoadScene(GameUtils::MenuIndex);
@@ -172,76 +238,40 @@ TEST_P(ReplayOnlineRenderTest, TheCarsNameLabelsAreDrawnOverTheCars) {
         engine_->Step(0.02f);
     };
     handle("joinGame", {{"sizexz", 6}, {"sizey", 1}});
-    engine::SceneManager::LoadScene(GameUtils::GameOnlineIndex);
-    engine_->StepFrames(2, 0.02f);
-    handle("spawnObject", {{"name", "StartGate"}, {"id", "g1"}, {"userid", "server"},
-                           {"position", {{"x", -0.3}, {"y", 0}, {"z", 0}}}, {"rotationy", -90}});
-    handle("spawnObject", {{"name", "FinishGate"}, {"id", "g2"}, {"userid", "server"},
-                           {"position", {{"x", 0.2}, {"y", 0}, {"z", 0}}}, {"rotationy", 90}});
-    handle("startGame", {{"isplayer", 1}, {"carcolor0", "FF3B30"}, {"carcolor1", "2E7DFF"}});
+    // The start gate on the far edge (the cars stand side by side across the build view) and
+    // on the left edge (one behind the other); the race starts from the second.
+    struct Gate {
+        float x, z, yaw;
+    };
+    std::vector<engine::GameObject*> labels;
+    int room = 0;
+    for (const Gate gate : {Gate{0.0f, 0.2f, 0.0f}, Gate{-0.3f, 0.0f, -90.0f}}) {
+        // Ids of the room's own: the room client keeps those it has seen.
+        const std::string ids = std::to_string(++room);
+        SCOPED_TRACE("start gate at " + std::to_string(gate.x) + ", " + std::to_string(gate.z));
+        engine::SceneManager::LoadScene(GameUtils::GameOnlineIndex);
+        engine_->StepFrames(2, 0.02f);
+        handle("spawnObject", {{"name", "StartGate"}, {"id", "start" + ids}, {"userid", "server"},
+                               {"position", {{"x", gate.x}, {"y", 0}, {"z", gate.z}}}, {"rotationy", gate.yaw}});
+        handle("spawnObject", {{"name", "FinishGate"}, {"id", "finish" + ids}, {"userid", "server"},
+                               {"position", {{"x", 0.2}, {"y", 0}, {"z", -0.2}}}, {"rotationy", 90}});
+        handle("startGame", {{"isplayer", 1}, {"carcolor0", "FF3B30"}, {"carcolor1", "2E7DFF"}});
+        ASSERT_NE(StartPoint::Instance.Get(), nullptr);
+        labels.clear();
+        for (int car = 0; car < 2; ++car) {
+            CarAI* driver = StartPoint::Instance->GetPlayers(car);
+            ASSERT_NE(driver, nullptr);
+            ASSERT_NE(driver->canvasUI.Get(), nullptr);
+            labels.push_back(driver->canvasUI.Get());
+        }
+        // Both labels read over the cars on their start slots.
+        engine_->StepFrames(60, 0.02f);
+        ExpectLabelsDrawn(labels, "scene4-build");
+    }
+    // The chase view, behind the cars.
     handle("startRace", nullptr);
     engine_->StepFrames(30, 0.02f);
-    ASSERT_NE(StartPoint::Instance.Get(), nullptr);
-    std::vector<engine::GameObject*> labels;
-    for (int car = 0; car < 2; ++car) {
-        CarAI* driver = StartPoint::Instance->GetPlayers(car);
-        ASSERT_NE(driver, nullptr);
-        ASSERT_NE(driver->canvasUI.Get(), nullptr);
-        labels.push_back(driver->canvasUI.Get());
-    }
-    // The same moment twice: with the labels and without them.
-    engine::Time::SetTimeScale(0.0f);
-    Draw("scene4-labels");
-    const std::shared_ptr<engine::Texture2D> withLabels = picture_;
-    // Where each label's plate stands on screen: the box around its projected corners.
-    struct Box {
-        int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
-    };
-    std::vector<Box> boxes;
-    for (engine::GameObject* label : labels) {
-        const auto* canvas = label->GetComponent<engine::ui::Canvas>();
-        ASSERT_NE(canvas, nullptr) << "the label has no canvas, and the interface draws canvases only";
-        const engine::Vector2 size = canvas->size;
-        Box box;
-        for (const float u : {-0.5f, 0.5f}) {
-            for (const float v : {-0.5f, 0.5f}) {
-                const engine::Vector3 corner = label->transform().TransformPoint(engine::Vector3(u * size.x, v * size.y, 0.0f));
-                const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(corner);
-                EXPECT_GT(at.z, 0.0f) << "the label is behind the camera";
-                box.x0 = std::min(box.x0, static_cast<int>(at.x));
-                box.y0 = std::min(box.y0, static_cast<int>(at.y));
-                box.x1 = std::max(box.x1, static_cast<int>(at.x));
-                box.y1 = std::max(box.y1, static_cast<int>(at.y));
-            }
-        }
-        boxes.push_back(box);
-    }
-    for (engine::GameObject* label : labels) label->SetActive(false);
-    Draw("scene4-no-labels");
-    engine::Time::SetTimeScale(1.0f);
-
-    const auto white = [](const Color& c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; };
-    for (std::size_t car = 0; car < boxes.size(); ++car) {
-        SCOPED_TRACE("car " + std::to_string(car));
-        const Box& box = boxes[car];
-        // A plate a few letters wide at least, on screen.
-        EXPECT_GT(box.x1 - box.x0, width_ / 30);
-        EXPECT_GT(box.y1 - box.y0, height_ / 80);
-        int letters = 0, lettersWithout = 0, changed = 0, seen = 0;
-        for (int y = std::max(box.y0, 0); y <= std::min(box.y1, height_ - 1); ++y) {
-            for (int x = std::max(box.x0, 0); x <= std::min(box.x1, width_ - 1); ++x) {
-                const Color a = withLabels->GetPixel(x, y);
-                const Color b = picture_->GetPixel(x, y);
-                ++seen;
-                letters += white(a);
-                lettersWithout += white(b);
-                changed += std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.15f;
-            }
-        }
-        ASSERT_GT(seen, 0) << "the label is off the screen";
-        EXPECT_GT(letters, lettersWithout + 20) << "no letters over the car";
-        EXPECT_GT(changed, seen * 7 / 10) << "no plate over the car";
-    }
+    ExpectLabelsDrawn(labels, "scene4-race");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ReplayOnlineRenderTest, ::testing::Values(Screen{540, 960}, Screen{1280, 720}),
