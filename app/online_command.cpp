@@ -161,12 +161,13 @@ public:
         const bool inScene = Until(
             [] {
                 NetworkClient* c = NetworkClient::instance.Get();
-                return !c || !c->joinRefusal.empty() || (OnlineControl::instance.Get() && GridBuild::Instance.Get());
+                return !c || !c->joinRefusal.empty() || !c->roomEnd.empty() || (OnlineControl::instance.Get() && GridBuild::Instance.Get());
             },
             options.create ? 600 : 15);
         client = NetworkClient::instance.Get();
         if (!client) return Failed("the connection to the game server was lost");
         if (!client->joinRefusal.empty()) return Failed(PanelRoom::RefusalText(client->joinRefusal));
+        if (!client->roomEnd.empty()) return Failed(client->roomEnd);
         if (!inScene) return Failed(options.create ? "nobody joined the room" : "the game server did not answer the join");
         return Play();
     }
@@ -180,7 +181,13 @@ private:
 
     bool RoomGone() const {
         NetworkClient* client = NetworkClient::instance.Get();
-        return !client || !client->InRoom() || !OnlineControl::instance.Get();
+        return !client || !client->InRoom() || !client->roomEnd.empty() || !OnlineControl::instance.Get();
+    }
+
+    // Why the room ended before its race, as the player is told.
+    static std::string WhyRoomEnded() {
+        NetworkClient* client = NetworkClient::instance.Get();
+        return client && !client->roomEnd.empty() ? client->roomEnd : "the room ended before the race";
     }
 
     // Follows the placed pieces in placing order from the start gate to where the run ends.
@@ -271,7 +278,7 @@ private:
             if (Clock::now() > deadline) return Failed("the room did not start its race in time");
             ControlGameUI* race = ControlGameUI::Instance.Get();
             if (race && race->isStart) break;
-            if (RoomGone()) return Failed("the room ended before the race");
+            if (RoomGone()) return Failed(WhyRoomEnded());
             OnlineControl* control = OnlineControl::instance.Get();
             if (control->activeCd() && !builder_.controller().isBuild()) {
                 if (!PlayTurn()) return Failed(error_.empty() ? "a turn could not be played" : error_);

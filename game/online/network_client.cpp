@@ -31,6 +31,7 @@ using engine::Vector3;
 using Project::Game::OtherControl;
 using Project::Scriptable::ServerObjectData;
 namespace wire = Project::Networking::wire;
+namespace payloads = Project::Networking::room_payloads;
 
 namespace Project::Networking {
 
@@ -75,6 +76,19 @@ Quaternion Yaw(float degrees) { return Quaternion::Euler(0.0f, degrees, 0.0f); }
 const ServerObjectData* Lookup(const NetworkClient& client, const std::string& name) {
     const Scriptable::ServerObjects* catalogue = client.spawnables ? client.spawnables : &Scriptable::ServerObjects::Game();
     return catalogue->GetObjectByName(name);
+}
+
+bool IsGate(const std::string& name) { return name == catalogue::StartGatePrefab().name || name == catalogue::FinishGatePrefab().name; }
+
+// The largest grid the start menu makes, from the app state (the app state's own defaults,
+// 20 x 3, without one).
+int MaxWidth() {
+    GameManager* app = GameManager::Instance.Get();
+    return app ? app->MaxSizeXZ() : 20;
+}
+int MaxLevels() {
+    GameManager* app = GameManager::Instance.Get();
+    return app ? app->MaxSizeY() : 3;
 }
 
 }  // namespace
@@ -171,6 +185,13 @@ void NetworkClient::OnConnectionLost(const std::string& reason) {
 
 void NetworkClient::Update() {
     if (socket_) socket_->Poll();
+    // A room that ended while its game scene was still loading is told once the scene is up.
+    if (!roomEnd.empty() && !roomEndTold_ && inRoom_) {
+        if (RoomGameView* control = RoomGameView::Current()) {
+            roomEndTold_ = true;
+            control->OnRoomEnded(roomEnd);
+        }
+    }
     if (replaceSocket_ && instance.Get() == this) {
         replaceSocket_ = false;
         socket_.reset();
@@ -221,6 +242,7 @@ void NetworkClient::Leave() {
 void NetworkClient::HandleForTest(const std::string& event, const nlohmann::ordered_json& args) { Handle(event, PayloadOf(args)); }
 
 void NetworkClient::Handle(const std::string& event, const nlohmann::ordered_json& payload) {
+    if (!roomEnd.empty() && IgnoredAfterEnd(event)) return;
     if (event == "register") {
         const auto id = wire::Text(payload, "id");
         if (!id) return;
@@ -237,22 +259,7 @@ void NetworkClient::Handle(const std::string& event, const nlohmann::ordered_jso
         roomCode = *code;
         if (RoomLobbyView* panel = RoomLobbyView::Current()) panel->OnSetCodeRoom(*code, *x, *y);
     } else if (event == "joinGame") {
-        const auto x = wire::Number(payload, "sizexz");
-        const auto y = wire::Number(payload, "sizey");
-        if (!x || !y) return;
-        sizeGrid = engine::Vector2(*x, *y);
-        inRoom_ = true;
-        roomOnConnection_ = true;
-        carsPlaced_ = false;
-        heldBack_.clear();
-        Log::Line(*x, "x", *y);
-        // The room's size is the game's size from here on (the results count its stacks from
-        // it); only in memory: the player's own choice stays stored.
-        if (GameManager* app = GameManager::Instance.Get()) {
-            app->SetCurrentXZ(static_cast<int>(*x));
-            app->SetCurrentY(static_cast<int>(*y));
-        }
-        if (RoomLobbyView* panel = RoomLobbyView::Current()) panel->OnJoinedRoom();
+        OnJoinGame(payload);
     } else if (event == "joinRefused") {
         const auto reason = wire::Text(payload, "reason");
         if (!reason) return;
@@ -295,53 +302,14 @@ void NetworkClient::Handle(const std::string& event, const nlohmann::ordered_jso
         const auto time = wire::Number(payload, "timeCd");
         if (!time) return;
         control->SetTimeCd(*time);
-        const auto i = wire::Integer(payload, "item1");
-        const auto j = wire::Integer(payload, "item2");
-        const auto k = wire::Integer(payload, "item3");
-        if (!i || !j || !k) return;
-        if (InventoryGame* supply = InventoryGame::Instance.Get()) supply->SetItemActive(*i, *j, *k);
+        OnOffer(event, payload);
     } else if (event == "viewItem") {
         if (!RoomGameView::Current()) return;
-        const auto i = wire::Integer(payload, "item1");
-        const auto j = wire::Integer(payload, "item2");
-        const auto k = wire::Integer(payload, "item3");
-        if (!i || !j || !k) return;
-        if (InventoryGame* supply = InventoryGame::Instance.Get()) supply->SetItemActive(*i, *j, *k);
+        OnOffer(event, payload);
     } else if (event == "randomItem") {
-        const auto i = wire::Integer(payload, "item1");
-        const auto j = wire::Integer(payload, "item2");
-        const auto k = wire::Integer(payload, "item3");
-        if (!i || !j || !k) return;
-        InventoryGame* supply = InventoryGame::Instance.Get();
-        if (supply) supply->SetItemActive(*i, *j, *k);
-        const auto stack = wire::Integer(payload, "stack");
-        if (!stack) return;
-        if (supply) supply->ReduceStackRandom(*stack);
+        OnRandomItem(payload);
     } else if (event == "spawnObject") {
-        const auto name = wire::String(payload, "name");
-        const auto id = wire::Text(payload, "id");
-        const auto userid = wire::Text(payload, "userid");
-        const auto position = wire::Vector(payload, "position");
-        const auto yaw = wire::Number(payload, "rotationy");
-        if (!name || !id || !userid || !position || !yaw) return;
-        GridBuild* grid = GridBuild::Instance.Get();
-        if (!ItemBuild::Instance.Get() || !grid || serverObjects.count(*id)) return;
-        Log::Line("Server spawn object: ", *name);
-        const ServerObjectData* entry = Lookup(*this, *name);
-        if (!entry || !entry->Prefab) return;
-        GameObject& placed = grid->SpawnStartAndEndPointOnline(*entry->Prefab, *position, Yaw(*yaw));
-        // The start gate's connectors must be the first on the path: they come with the cars
-        // ("startGame"). Anything else the room places before that waits switched off, so its
-        // start step (the finish gate registers its connectors there) runs after them, even
-        // when the events arrive in different frames.
-        if (!carsPlaced_ && *name != catalogue::StartGatePrefab().name) {
-            placed.SetActive(false);
-            heldBack_.emplace_back(&placed);
-        }
-        auto& identity = placed.AddComponent<NetworkIdentity>();
-        identity.SetControllerID(*id, ClientID);
-        identity.SetSocketReference(this);
-        serverObjects[*id] = &placed;
+        OnSpawnObject(payload);
     } else if (event == "disconnected") {
         const auto id = wire::Text(payload, "id");
         if (!id) return;
@@ -352,9 +320,7 @@ void NetworkClient::Handle(const std::string& event, const nlohmann::ordered_jso
             return;
         }
         // Not an object of ours: the other player has left, and the room with them.
-        if (*id != ClientID && inRoom_) {
-            if (RoomGameView* control = RoomGameView::Current()) control->OnRoomEnded(RoomGameView::kOtherLeft);
-        }
+        if (*id != ClientID && inRoom_) EndRoom(RoomGameView::kOtherLeft);
     } else if (event == "roomLost") {
         // The server's room store went away or came back empty: the room is gone for both.
         const bool hadRoom = inRoom_ || roomOnConnection_;
@@ -363,23 +329,7 @@ void NetworkClient::Handle(const std::string& event, const nlohmann::ordered_jso
         if (RoomGameView* control = RoomGameView::Current(); control && hadRoom) control->OnRoomEnded(RoomGameView::kServerLostRooms);
         if (RoomLobbyView* panel = RoomLobbyView::Current()) panel->OnConnectionTrouble(RoomLobbyView::kServerLostRooms);
     } else if (event == "serverSpawn") {
-        const auto name = wire::String(payload, "name");
-        const auto id = wire::Text(payload, "id");
-        const auto position = wire::Vector(payload, "position");
-        const auto rotation = wire::Vector(payload, "rotation");
-        const auto userid = wire::Text(payload, "userid");
-        if (!name || !id || !position || !rotation || !userid) return;
-        if (serverObjects.count(*id)) return;
-        Log::Line("Server spawn object: ", *name);
-        const ServerObjectData* entry = Lookup(*this, *name);
-        OtherControl* other = OtherControl::instance.Get();
-        if (!entry || !other) return;
-        GameObject* placed = other->SpawnOtherObject(*entry, *position, Yaw(rotation->y));
-        if (!placed) return;
-        auto& identity = placed->AddComponent<NetworkIdentity>();
-        identity.SetControllerID(*id, ClientID);
-        identity.SetSocketReference(this);
-        serverObjects[*id] = placed;
+        OnServerSpawn(payload);
     } else if (event == "stackReady") {
         const auto stack = wire::Integer(payload, "stack");
         if (!stack) return;
@@ -398,28 +348,189 @@ void NetworkClient::Handle(const std::string& event, const nlohmann::ordered_jso
             engine::Destroy(object);
         }
     } else if (event == "messageSync") {
-        const auto from = wire::String(payload, "from");
-        const auto text = wire::String(payload, "text");
-        if (!from || !text) return;
-        if (RoomChatView* chat = RoomChatView::Current()) chat->OnPullText(*from, *text);
+        OnMessageSync(payload);
     } else if (event == "stackBonus") {
-        // "stackposititon" is spelled as the game server sends it: a wire name, kept.
-        if (!payload.is_object() || !payload.contains("stackposititon") || !payload["stackposititon"].is_array()) return;
-        const auto& positions = payload["stackposititon"];
-        Log::Line(positions.size());
-        GridBuild* grid = GridBuild::Instance.Get();
-        if (!grid || !stackObject) return;
-        engine::Transform* container = grid->StackContainer();
-        for (const auto& element : positions) {
-            const auto x = wire::Number(element, "x");
-            const auto y = wire::Number(element, "y");
-            const auto z = wire::Number(element, "z");
-            if (!x || !y || !z) return;
-            const Vector3 cell = grid->GetNearestPointOnGrid(Vector3(*x + 0.05f, *y + 0.04f, *z + 0.05f));
-            engine::Instantiate(*stackObject, container, cell, Quaternion::identity());
-        }
+        OnStackBonus(payload);
     }
     // "messageSystem" and "spawnPlayer" are known and ignored.
+}
+
+room_payloads::GridSize NetworkClient::Grid() const { return {static_cast<int>(sizeGrid.x), static_cast<int>(sizeGrid.y)}; }
+
+bool NetworkClient::IgnoredAfterEnd(const std::string& event) const {
+    return event != "register" && event != "sendRoomCode" && event != "joinGame" && event != "joinRefused" && event != "roomLost";
+}
+
+void NetworkClient::OnJoinGame(const nlohmann::ordered_json& payload) {
+    const auto size = payloads::ReadGridSize(payload, MaxWidth(), MaxLevels());
+    if (!size) {
+        RefuseRoom(size.reason);
+        return;
+    }
+    sizeGrid = engine::Vector2(static_cast<float>(size.value->width), static_cast<float>(size.value->levels));
+    inRoom_ = true;
+    roomOnConnection_ = true;
+    carsPlaced_ = false;
+    heldBack_.clear();
+    roomEnd.clear();
+    roomEndTold_ = false;
+    bounds_.StartRoom();
+    Log::Line(size.value->width, "x", size.value->levels);
+    // The room's size is the game's size from here on (the results count its stacks from
+    // it); only in memory: the player's own choice stays stored.
+    if (GameManager* app = GameManager::Instance.Get()) {
+        app->SetCurrentXZ(size.value->width);
+        app->SetCurrentY(size.value->levels);
+    }
+    if (RoomLobbyView* panel = RoomLobbyView::Current()) panel->OnJoinedRoom();
+}
+
+void NetworkClient::RefuseRoom(const std::string& why) {
+    Log::Line("room: \"joinGame\" refused: ", why);
+    roomEnd = kCannotOpen;
+    inRoom_ = false;
+    roomOnConnection_ = false;
+    // The server still seats this player: leave it, then start again on a fresh connection.
+    Emit("disconnect");
+    if (socket_) socket_->Close();
+    replaceSocket_ = true;
+    if (RoomLobbyView* panel = RoomLobbyView::Current()) panel->OnConnectionTrouble(kCannotOpen);
+}
+
+void NetworkClient::EndRoom(const std::string& text) {
+    if (!roomEnd.empty()) return;
+    roomEnd = text;
+    Log::Line("room: ", text);
+    if (RoomGameView* control = RoomGameView::Current()) {
+        roomEndTold_ = true;
+        control->OnRoomEnded(text);
+    }
+}
+
+void NetworkClient::OnOffer(const std::string& event, const nlohmann::ordered_json& payload) {
+    const auto offer = payloads::ReadOffer(payload, static_cast<int>(catalogue::Pieces().size()));
+    if (!offer) {
+        bounds_.Drop("offer", "\"" + event + "\" dropped: " + offer.reason);
+        return;
+    }
+    const auto& [i, j, k] = *offer.value;
+    if (InventoryGame* supply = InventoryGame::Instance.Get()) supply->SetItemActive(i, j, k);
+}
+
+void NetworkClient::OnRandomItem(const nlohmann::ordered_json& payload) {
+    InventoryGame* supply = InventoryGame::Instance.Get();
+    if (!supply) return;
+    const auto offer = payloads::ReadOffer(payload, static_cast<int>(catalogue::Pieces().size()));
+    const auto cost = payloads::ReadRerollCost(payload, supply->GetRandomLength());
+    if (!offer || !cost) {
+        bounds_.Drop("reroll", "\"randomItem\" dropped: " + (offer ? cost.reason : offer.reason));
+        return;
+    }
+    const auto& [i, j, k] = *offer.value;
+    supply->SetItemActive(i, j, k);
+    supply->ReduceStackRandom(*cost.value);
+}
+
+void NetworkClient::OnSpawnObject(const nlohmann::ordered_json& payload) {
+    const auto name = wire::String(payload, "name");
+    const auto id = wire::Text(payload, "id");
+    const auto userid = wire::Text(payload, "userid");
+    const auto position = wire::Vector(payload, "position");
+    const auto yaw = wire::Number(payload, "rotationy");
+    if (!name || !id || !userid || !position || !yaw) return;
+    GridBuild* grid = GridBuild::Instance.Get();
+    if (!ItemBuild::Instance.Get() || !grid || serverObjects.count(*id)) return;
+    // The room places its two gates this way, nothing else; the players' pieces come as
+    // "serverSpawn".
+    if (!IsGate(*name)) {
+        bounds_.Drop("spawnObject piece", "\"spawnObject\" of " + *name + " dropped: only gates come that way");
+        return;
+    }
+    if (!bounds_.Take(*name, 1)) return;
+    if (!payloads::OnGrid(*position, Grid(), false)) {
+        Log::Line("room: ", *name, " off the room's grid");
+        EndRoom(kCannotOpen);
+        return;
+    }
+    Log::Line("Server spawn object: ", *name);
+    const ServerObjectData* entry = Lookup(*this, *name);
+    if (!entry || !entry->Prefab) return;
+    GameObject& placed = grid->SpawnStartAndEndPointOnline(*entry->Prefab, *position, Yaw(*yaw));
+    // The start gate's connectors must be the first on the path: they come with the cars
+    // ("startGame"). Anything else the room places before that waits switched off, so its
+    // start step (the finish gate registers its connectors there) runs after them, even
+    // when the events arrive in different frames.
+    if (!carsPlaced_ && *name != catalogue::StartGatePrefab().name) {
+        placed.SetActive(false);
+        heldBack_.emplace_back(&placed);
+    }
+    auto& identity = placed.AddComponent<NetworkIdentity>();
+    identity.SetControllerID(*id, ClientID);
+    identity.SetSocketReference(this);
+    serverObjects[*id] = &placed;
+}
+
+void NetworkClient::OnServerSpawn(const nlohmann::ordered_json& payload) {
+    const auto name = wire::String(payload, "name");
+    const auto id = wire::Text(payload, "id");
+    const auto position = wire::Vector(payload, "position");
+    const auto rotation = wire::Vector(payload, "rotation");
+    const auto userid = wire::Text(payload, "userid");
+    if (!name || !id || !position || !rotation || !userid) return;
+    if (serverObjects.count(*id)) return;
+    if (IsGate(*name)) {
+        bounds_.Drop("serverSpawn gate", "\"serverSpawn\" of " + *name + " dropped: gates come only with the room");
+        return;
+    }
+    if (!bounds_.Admit("serverSpawn", RoomBounds::kSpawnRate)) return;
+    GridBuild* grid = GridBuild::Instance.Get();
+    if (grid && !payloads::OnGrid(*position - grid->transform().position(), Grid(), true)) {
+        bounds_.Drop("piece off the grid", "\"serverSpawn\" of " + *name + " off the room's grid dropped");
+        return;
+    }
+    if (!bounds_.Take("pieces", static_cast<std::size_t>(Grid().Cells()))) return;
+    Log::Line("Server spawn object: ", *name);
+    const ServerObjectData* entry = Lookup(*this, *name);
+    OtherControl* other = OtherControl::instance.Get();
+    if (!entry || !other) return;
+    GameObject* placed = other->SpawnOtherObject(*entry, *position, Yaw(rotation->y));
+    if (!placed) return;
+    auto& identity = placed->AddComponent<NetworkIdentity>();
+    identity.SetControllerID(*id, ClientID);
+    identity.SetSocketReference(this);
+    serverObjects[*id] = placed;
+}
+
+void NetworkClient::OnMessageSync(const nlohmann::ordered_json& payload) {
+    const auto from = wire::String(payload, "from");
+    const auto text = wire::String(payload, "text");
+    if (!from || !text) return;
+    if (!bounds_.Admit("messageSync", RoomBounds::kChatRate)) return;
+    if (!bounds_.Take("chat lines", RoomBounds::kMaxChatLines)) return;
+    bool cutFrom = false, cutText = false;
+    const std::string shownFrom = payloads::CutText(*from, kMaxChatNameChars, cutFrom);
+    const std::string shownText = payloads::CutText(*text, kMaxChatTextChars, cutText);
+    if (cutFrom || cutText) bounds_.Drop("long chat line", "a chat line longer than the game shows was cut");
+    if (RoomChatView* chat = RoomChatView::Current()) chat->OnPullText(shownFrom, shownText);
+}
+
+void NetworkClient::OnStackBonus(const nlohmann::ordered_json& payload) {
+    GridBuild* grid = GridBuild::Instance.Get();
+    if (!grid || !stackObject) return;
+    if (!bounds_.Admit("stackBonus", RoomBounds::kStackListRate)) return;
+    const room_payloads::GridSize size = Grid();
+    const std::size_t room = bounds_.Room("stacks", static_cast<std::size_t>(size.Cells()));
+    const auto read = payloads::ReadStacks(payload, size, grid->transform().position(), room);
+    if (!read) return;
+    const payloads::StackList& stacks = *read.value;
+    Log::Line(stacks.positions.size());
+    if (stacks.offGrid > 0) bounds_.Drop("stack off the grid", "stacks off the room's grid dropped");
+    if (stacks.beyondRoom > 0) bounds_.Drop("stacks", "more stacks than the room's grid has cells; the rest are dropped");
+    bounds_.Count("stacks", stacks.positions.size());
+    engine::Transform* container = grid->StackContainer();
+    for (const Vector3& at : stacks.positions) {
+        engine::Instantiate(*stackObject, container, grid->GetNearestPointOnGrid(at), Quaternion::identity());
+    }
 }
 
 }  // namespace Project::Networking

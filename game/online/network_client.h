@@ -13,6 +13,8 @@
 #include "engine/core/object.h"
 #include "engine/core/prefab.h"
 #include "engine/math/vector2.h"
+#include "game/online/room_bounds.h"
+#include "game/online/room_payloads.h"
 
 namespace net {
 class SocketIoClient;
@@ -48,6 +50,11 @@ public:
     static constexpr const char* kDefaultServerAddress = "ws://127.0.0.1:3000/socket.io/";
     // Events waiting for the connection beyond this many are dropped (with a log line).
     static constexpr std::size_t kMaxQueuedEvents = 256;
+    // Told when what the server sent leaves the room unable to go on.
+    static constexpr const char* kCannotOpen = "The game server sent a room this game cannot open";
+    // Longest sender name and chat text shown; longer ones are cut.
+    static constexpr std::size_t kMaxChatNameChars = 64;
+    static constexpr std::size_t kMaxChatTextChars = 200;
 
     // The catalogue of objects the server may name.
     const Scriptable::ServerObjects* spawnables = nullptr;
@@ -63,6 +70,9 @@ public:
     std::string roomCode;
     // The reason of the last refused join ("unknown", "full", "slowDown"); empty before.
     std::string joinRefusal;
+    // Why the room ended before its race (the other player left, or the server sent a room
+    // this game cannot open), as told to the player; empty while the room goes on.
+    std::string roomEnd;
     // Connect when the client starts.
     bool autoConnect = true;
     // Load the menu scene when the client starts (the room panel's reload).
@@ -107,6 +117,22 @@ private:
     void RegisterHandlers();
     void OnConnectionLost(const std::string& reason);
     void Handle(const std::string& event, const nlohmann::ordered_json& payload);
+    void OnJoinGame(const nlohmann::ordered_json& payload);
+    void OnOffer(const std::string& event, const nlohmann::ordered_json& payload);
+    void OnRandomItem(const nlohmann::ordered_json& payload);
+    void OnSpawnObject(const nlohmann::ordered_json& payload);
+    void OnServerSpawn(const nlohmann::ordered_json& payload);
+    void OnMessageSync(const nlohmann::ordered_json& payload);
+    void OnStackBonus(const nlohmann::ordered_json& payload);
+    // The room's grid as stored from "joinGame".
+    room_payloads::GridSize Grid() const;
+    // A room the server sent that this game cannot open: the server is left and the player
+    // stays on the room panel with a fresh connection.
+    void RefuseRoom(const std::string& why);
+    // The room cannot go on: the player is told why and offered the way back to the menu.
+    void EndRoom(const std::string& text);
+    // Only the events that start a room count while an ended room is still on screen.
+    bool IgnoredAfterEnd(const std::string& event) const;
 
     std::unique_ptr<net::SocketIoClient> socket_;
     Connection connection_ = Connection::Connecting;
@@ -122,6 +148,9 @@ private:
     std::vector<engine::Ref<engine::GameObject>> heldBack_;
     // The dropped connection is replaced at the end of the frame's handlers.
     bool replaceSocket_ = false;
+    // The game scene has been told why the room ended.
+    bool roomEndTold_ = false;
+    RoomBounds bounds_;
 };
 
 }  // namespace Project::Networking

@@ -5,7 +5,11 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <thread>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -207,6 +211,63 @@ TEST(OnlineCommand, TheServerAddressTakesTheFormsOfASocketIoClient) {
         ASSERT_FALSE(lines.empty()) << c.address;
         EXPECT_EQ(lines.front().substr(0, c.message.size()), c.message) << c.address;
     }
+}
+
+// The other player leaves before the race, from either seat: the headless player ends soon
+// with the reason, not after its ten-minute wait.
+TEST(OnlineCommand, TheOtherPlayerLeavingBeforeTheRaceEndsItWithAMessage) {
+    RoomServer server;
+    ASSERT_GT(server.port(), 0);
+    for (const bool headlessCreates : {true, false}) {
+        SCOPED_TRACE(headlessCreates ? "the headless player made the room" : "the headless player joined");
+        TempDataFolder folder("online-left");
+        OtherPlayer other(server.Address());
+        const auto until = [&](const std::function<bool()>& done) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+            while (!done() && std::chrono::steady_clock::now() < deadline) {
+                other.Poll();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            return done();
+        };
+        ASSERT_TRUE(until([&] { return other.Count("register") > 0; }));
+        std::unique_ptr<Gridracer> player;
+        if (headlessCreates) {
+            player = std::make_unique<Gridracer>("--headless --online create --width 6 --height 1 --server " + server.Address(), folder.path());
+            std::string roomLine;
+            ASSERT_TRUE(player->Line(roomLine));
+            ASSERT_EQ(roomLine.rfind("room ", 0), 0u) << roomLine;
+            other.client().Emit("joinGame", {{"roomcode", roomLine.substr(5)}, {"sizexz", 0}, {"sizey", 0}, {"carcolor", "00FF00"}});
+        } else {
+            other.client().Emit("createGame", {{"roomcode", ""}, {"sizexz", 6}, {"sizey", 1}, {"carcolor", "00FF00"}});
+            ASSERT_TRUE(until([&] { return other.Count("sendRoomCode") > 0; }));
+            const std::string code = other.Last("sendRoomCode").value("roomcode", "");
+            player = std::make_unique<Gridracer>("--headless --online join " + code + " --server " + server.Address(), folder.path());
+        }
+        ASSERT_TRUE(until([&] { return other.Count("joinGame") > 0; }));
+        other.client().Emit("startGame");
+        // Both scenes are up once the first turn is given.
+        ASSERT_TRUE(until([&] { return other.Count("isActiveControl") + other.Count("viewItem") > 0; }));
+        other.client().Emit("disconnect");
+        other.client().Close();
+        const auto left = std::chrono::steady_clock::now();
+        std::vector<std::string> lines;
+        EXPECT_EQ(player->Finish(lines), 1) << testing::PrintToString(lines);
+        EXPECT_LT(std::chrono::steady_clock::now() - left, std::chrono::seconds(5));
+        EXPECT_TRUE(Has(lines, "gridracer: The other player left the room")) << testing::PrintToString(lines);
+    }
+}
+
+// A lying server's room size: the headless player ends at once with the message.
+TEST(OnlineCommand, ARoomTheGameCannotOpenEndsWithTheMessage) {
+    sio_test::NodeProcess liar(sio_test::SourceDir() + "/tests/game/online/hostile_server.js", {R"({"sizexz":30000,"sizey":1})"});
+    const int port = liar.WaitForPort();
+    ASSERT_GT(port, 0);
+    TempDataFolder folder("online-liar");
+    Gridracer player("--headless --online join LIAR22 --server ws://127.0.0.1:" + std::to_string(port) + "/socket.io/", folder.path());
+    std::vector<std::string> lines;
+    EXPECT_EQ(player.Finish(lines), 1) << testing::PrintToString(lines);
+    EXPECT_TRUE(Has(lines, "gridracer: The game server sent a room this game cannot open")) << testing::PrintToString(lines);
 }
 
 }  // namespace
