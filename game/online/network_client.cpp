@@ -375,6 +375,7 @@ void NetworkClient::OnJoinGame(const nlohmann::ordered_json& payload) {
     roomEnd.clear();
     roomEndTold_ = false;
     bounds_.StartRoom();
+    stacksOnCells_.clear();
     Log::Line(size.value->width, "x", size.value->levels);
     // The room's size is the game's size from here on (the results count its stacks from
     // it); only in memory: the player's own choice stays stored.
@@ -520,11 +521,12 @@ void NetworkClient::OnStackBonus(const nlohmann::ordered_json& payload) {
     if (!bounds_.Admit("stackBonus", RoomBounds::kStackListRate)) return;
     const room_payloads::GridSize size = Grid();
     const std::size_t room = bounds_.Room("stacks", static_cast<std::size_t>(size.Cells()));
-    const auto read = payloads::ReadStacks(payload, size, grid->transform().position(), room);
+    const auto read = payloads::ReadStacks(payload, size, grid->transform().position(), room, stacksOnCells_);
     if (!read) return;
     const payloads::StackList& stacks = *read.value;
     Log::Line(stacks.positions.size());
     if (stacks.offGrid > 0) bounds_.Drop("stack off the grid", "stacks off the room's grid dropped");
+    if (stacks.crowded > 0) bounds_.Drop("crowded stacks", "more stacks on one cell than a room draws dropped");
     if (stacks.beyondRoom > 0) bounds_.Drop("stacks", "more stacks than the room's grid has cells; the rest are dropped");
     bounds_.Count("stacks", stacks.positions.size());
     engine::Transform* container = grid->StackContainer();

@@ -151,6 +151,7 @@ private:
     // The game scene has been told why the room ended.
     bool roomEndTold_ = false;
     RoomBounds bounds_;
+    room_payloads::StacksPerCell stacksOnCells_;
 };
 
 }  // namespace Project::Networking

@@ -15,10 +15,12 @@ namespace {
 // The stack offset the game adds before snapping a stack to its cell.
 const Vector3 kStackOffset(0.05f, 0.04f, 0.05f);
 
-bool IndexWithin(double units, double step, long low, long high) {
-    if (!std::isfinite(units)) return false;
+// The lattice index of a coordinate, when it lies within low..high.
+std::optional<long> IndexWithin(double units, double step, long low, long high) {
+    if (!std::isfinite(units)) return std::nullopt;
     const double index = std::nearbyint(units / step);
-    return index >= static_cast<double>(low) && index <= static_cast<double>(high);
+    if (index < static_cast<double>(low) || index > static_cast<double>(high)) return std::nullopt;
+    return static_cast<long>(index);
 }
 
 }  // namespace
@@ -57,14 +59,18 @@ Checked<int> ReadRerollCost(const nlohmann::ordered_json& payload, int rerollsLe
     return Checked<int>::Ok(*cost);
 }
 
-bool OnGrid(const Vector3& relative, const GridSize& grid, bool allowTop) {
+std::optional<Cell> CellOf(const Vector3& relative, const GridSize& grid, bool allowTop) {
     const long half = grid.width / 2;
     const long topLevel = allowTop ? grid.levels : grid.levels - 1;
-    return IndexWithin(relative.x, GridBuild::size, -half, half - 1) && IndexWithin(relative.z, GridBuild::size, -half, half - 1) &&
-           IndexWithin(relative.y, GridBuild::high, 0, topLevel);
+    const auto column = IndexWithin(relative.x, GridBuild::size, -half, half - 1);
+    const auto row = IndexWithin(relative.z, GridBuild::size, -half, half - 1);
+    const auto level = IndexWithin(relative.y, GridBuild::high, 0, topLevel);
+    if (!column || !row || !level) return std::nullopt;
+    return Cell{*column, *level, *row};
 }
 
-Checked<StackList> ReadStacks(const nlohmann::ordered_json& payload, const GridSize& grid, const Vector3& gridOrigin, std::size_t room) {
+Checked<StackList> ReadStacks(const nlohmann::ordered_json& payload, const GridSize& grid, const Vector3& gridOrigin, std::size_t room,
+                              StacksPerCell& onCells) {
     if (!payload.is_object()) return Checked<StackList>::Refused("no stack list");
     const auto list = payload.find("stackposititon");
     if (list == payload.end() || !list->is_array()) return Checked<StackList>::Refused("no stack list");
@@ -78,11 +84,15 @@ Checked<StackList> ReadStacks(const nlohmann::ordered_json& payload, const GridS
             break;
         }
         const Vector3 at = Vector3(*x, *y, *z) + kStackOffset;
-        if (!OnGrid(at - gridOrigin, grid, false)) {
+        const std::optional<Cell> cell = CellOf(at - gridOrigin, grid, false);
+        if (!cell) {
             ++stacks.offGrid;
         } else if (stacks.positions.size() >= room) {
             ++stacks.beyondRoom;
+        } else if (int& here = onCells[*cell]; here >= kMaxStacksPerCell) {
+            ++stacks.crowded;
         } else {
+            ++here;
             stacks.positions.push_back(at);
         }
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <compare>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -46,23 +48,45 @@ Checked<std::array<int, 3>> ReadOffer(const nlohmann::ordered_json& payload, int
 // "stack" of "randomItem": the re-roll cost, 0 up to the re-rolls left.
 Checked<int> ReadRerollCost(const nlohmann::ordered_json& payload, int rerollsLeft);
 
-// A position measured from the grid's origin lies on one of the grid's cells: column and row
-// within the width, level within the levels (the top one included when allowTop).
-bool OnGrid(const engine::Vector3& relative, const GridSize& grid, bool allowTop);
+// A cell of the grid by its indices: column and row from -width/2, level from 0.
+struct Cell {
+    long column = 0;
+    long level = 0;
+    long row = 0;
+    auto operator<=>(const Cell&) const = default;
+};
+
+// The cell a position measured from the grid's origin lies on, when it is one of the grid's:
+// column and row within the width, level within the levels (the top one included when
+// allowTop).
+std::optional<Cell> CellOf(const engine::Vector3& relative, const GridSize& grid, bool allowTop);
+inline bool OnGrid(const engine::Vector3& relative, const GridSize& grid, bool allowTop) {
+    return CellOf(relative, grid, allowTop).has_value();
+}
+
+// Stacks loaded on each cell so far in a room.
+using StacksPerCell = std::map<Cell, int>;
+// Stacks on one cell beyond this are left out. A room draws a stack's cell at random, so two
+// or three may share one; many on one cell only come from a server that means harm, and each
+// more on a cell costs the physics a pair with every other one there.
+constexpr int kMaxStacksPerCell = 8;
 
 // The positions of "stackposititon" (the wire's spelling), in order, each with the stack
 // offset added (half a cell, half a level) as the game places them. An element without its
-// three numbers ends the list there, as it always did; elements off the grid are left out,
-// and so is everything beyond room (the stacks the grid still has cells for); both counted.
+// three numbers ends the list there, as it always did. Left out, and counted: elements off
+// the grid, those on a cell that holds kMaxStacksPerCell already, and everything beyond room
+// (the stacks the grid still has cells for).
 struct StackList {
     std::vector<engine::Vector3> positions;
     std::size_t offGrid = 0;
+    std::size_t crowded = 0;
     std::size_t beyondRoom = 0;
     bool cutShort = false;
 };
-// gridOrigin is the grid object's world position (the wire's positions are world positions).
+// gridOrigin is the grid object's world position (the wire's positions are world positions);
+// onCells is updated with the stacks taken.
 Checked<StackList> ReadStacks(const nlohmann::ordered_json& payload, const GridSize& grid, const engine::Vector3& gridOrigin,
-                              std::size_t room);
+                              std::size_t room, StacksPerCell& onCells);
 
 // A chat text cut to at most maxChars characters (UTF-8 code points); true in cut when it was.
 std::string CutText(const std::string& text, std::size_t maxChars, bool& cut);

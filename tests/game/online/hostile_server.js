@@ -6,7 +6,8 @@
 // whatever the test asks for on stdin, one JSON command a line:
 //   {"emit": EVENT, "payload": {...}, "times": N}  N copies of one event in one go
 //   optional "freshIds": true   each copy's payload "id" becomes "<id>-<n>"
-//   optional "stacks": N        the payload is a "stackBonus" list of N stacks on one cell
+//   optional "stacks": N        the payload is a "stackBonus" list of N stacks on one cell,
+//            "spread": true     or spread over the cells of the lowest level
 // Prints {"port":N} once listening, then {"got": EVENT} for every event a client sends.
 const path = require('node:path');
 const http = require('node:http');
@@ -49,14 +50,22 @@ io.on('connection', (socket) => {
   socket.emit('register', { id: 'game-' + sockets.size });
 });
 
-function stackList(count) {
-  const one = { x: -0.05, y: -0.04, z: -0.05 };
-  return { stackposititon: Array.from({ length: count }, () => one) };
+// count stacks on one cell, or spread over the cells of the room's lowest level in turn.
+function stackList(count, spread) {
+  const half = size.sizexz / 2;
+  const at = (n) => {
+    if (!spread) return { x: -0.05, y: -0.04, z: -0.05 };
+    const cell = n % (size.sizexz * size.sizexz);
+    const ix = (cell % size.sizexz) - half;
+    const iz = Math.floor(cell / size.sizexz) - half;
+    return { x: Math.round(ix * 100 - 50) / 1000, y: -0.04, z: Math.round(iz * 100 - 50) / 1000 };
+  };
+  return { stackposititon: Array.from({ length: count }, (_, n) => at(n)) };
 }
 
 readline.createInterface({ input: process.stdin }).on('line', (line) => {
   const command = JSON.parse(line);
-  const payload = command.stacks !== undefined ? stackList(command.stacks) : command.payload;
+  const payload = command.stacks !== undefined ? stackList(command.stacks, command.spread) : command.payload;
   for (let n = 0; n < (command.times || 1); n++) {
     const copy = command.freshIds ? { ...payload, id: `${payload.id}-${n}` } : payload;
     for (const socket of sockets) {

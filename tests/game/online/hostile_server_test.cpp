@@ -141,14 +141,22 @@ TEST_F(HostileServerTest, AGateOffTheGridEndsTheRoomWithTheMessage) {
     EXPECT_EQ(NetworkClient::instance->roomEnd, NetworkClient::kCannotOpen);
 }
 
-TEST_F(HostileServerTest, StackFloodsAreCappedAtTheGridsCells) {
+TEST_F(HostileServerTest, StackFloodsOverTheGridAreCappedAtItsCells) {
     ASSERT_TRUE(EnterRoom());
-    const std::size_t before = Stacks();
-    EXPECT_EQ(before, 1u);
+    Send({{"emit", "stackBonus"}, {"stacks", 22000}, {"spread", true}, {"times", 20}});
+    ASSERT_TRUE(GoesOn());
+    // The cap, not the cells of the lowest level, stopped it (the cars at the start gate take
+    // the stacks they stand on, so a few may be gone).
+    EXPECT_LE(Stacks(), kCells);
+    EXPECT_GT(Stacks(), kCells / 2);
+}
+
+TEST_F(HostileServerTest, StackFloodsOnOneCellAreCapped) {
+    ASSERT_TRUE(EnterRoom());
+    // The room's first stack stands on that cell already.
     Send({{"emit", "stackBonus"}, {"stacks", 22000}, {"times", 20}});
     ASSERT_TRUE(GoesOn());
-    EXPECT_LE(Stacks(), kCells);
-    EXPECT_GT(Stacks(), before);
+    EXPECT_EQ(Stacks(), static_cast<std::size_t>(Project::Networking::room_payloads::kMaxStacksPerCell));
 }
 
 TEST_F(HostileServerTest, StacksOffTheGridAreDropped) {
