@@ -447,7 +447,12 @@ void NetworkClient::OnSpawnObject(const nlohmann::ordered_json& payload) {
         bounds_.Drop("spawnObject piece", "\"spawnObject\" of " + *name + " dropped: only gates come that way");
         return;
     }
-    if (!bounds_.Take(*name, 1)) return;
+    // One of each gate a room; another (under a new id) would put a second start on the path.
+    if (bounds_.Room(*name, 1) == 0) {
+        bounds_.Drop(*name, "a second " + *name + " dropped: a room has one");
+        return;
+    }
+    bounds_.Count(*name, 1);
     if (!payloads::OnGrid(*position, Grid(), false)) {
         Log::Line("room: ", *name, " off the room's grid");
         EndRoom(kCannotOpen);

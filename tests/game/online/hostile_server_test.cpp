@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/build/inventory_game.h"
+#include "engine/ui/text.h"
 #include "game/online/panel_chat.h"
 #include "tests/game/online/room_fixture.h"
 
@@ -91,6 +92,21 @@ protected:
         Send({{"emit", "viewItem"}, {"payload", {{"item1", 1}, {"item2", 3}, {"item3", 6}}}});
         return Until([] { return InventoryGame::Instance && InventoryGame::Instance->randomItemsIndex == std::array<int, 3>{1, 3, 6}; },
                      kGoesOnSeconds);
+    }
+
+    // The text of the newest chat line shown.
+    static std::string NewestChatText() {
+        PanelChat* chat = PanelChat::instance.Get();
+        engine::GameObject* content = chat ? chat->contentChat.Get() : nullptr;
+        for (std::size_t i = 0; content && i < content->transform().childCount(); ++i) {
+            engine::Transform& row = *content->transform().GetChild(i);
+            if (row.gameObject().name() != "Message") continue;
+            for (std::size_t j = 0; j < row.childCount(); ++j) {
+                engine::GameObject& part = row.GetChild(j)->gameObject();
+                if (part.name() == "Text") return part.GetComponent<engine::ui::Text>()->text;
+            }
+        }
+        return {};
     }
 
     // The most events a rate lets through from start until now.
@@ -177,6 +193,7 @@ TEST_F(HostileServerTest, ChatFloodsAreCapped) {
     EXPECT_GT(ChatLines(), before);
     // However long the flood took to arrive, no more than the rate let through.
     EXPECT_LE(ChatLines() - before, Admitted(Project::Networking::RoomBounds::kChatRate, start));
+    EXPECT_EQ(NewestChatText(), std::string(NetworkClient::kMaxChatTextChars, 'x'));
 }
 
 TEST_F(HostileServerTest, SpawnFloodsAreCapped) {
