@@ -281,7 +281,8 @@ private:
             if (RoomGone()) return Failed(WhyRoomEnded());
             OnlineControl* control = OnlineControl::instance.Get();
             if (control->activeCd() && !builder_.controller().isBuild()) {
-                if (!PlayTurn()) return Failed(error_.empty() ? "a turn could not be played" : error_);
+                // A turn cut short by the room ending fails for that reason.
+                if (!PlayTurn()) return Failed(RoomGone() ? WhyRoomEnded() : error_.empty() ? "a turn could not be played" : error_);
                 error_.clear();
                 continue;
             }
