@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/build/inventory_game.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/online/panel_chat.h"
 #include "tests/game/online/room_fixture.h"
@@ -139,10 +140,11 @@ TEST_P(RoomSizeTest, IsRefusedWithAMessageAndTheMenuGoesOn) {
     ASSERT_TRUE(Until([] { return Popup() == NetworkClient::kCannotOpen; }, kGoesOnSeconds)) << Popup();
     EXPECT_EQ(ActiveScene(), GameUtils::MenuIndex);
     EXPECT_EQ(GridBuild::Instance.Get(), nullptr);
-    // A fresh connection: the room panel is back on its first page.
+    // A fresh connection: once the message is closed the room panel offers its first page.
+    Tap("BtnClose");
     EXPECT_TRUE(Until([] {
         NetworkClient* client = NetworkClient::instance.Get();
-        return client && client->Registered() && client->connection() == NetworkClient::Connection::Connected;
+        return client && client->Registered() && Tappable("BtnCreate") && Tappable("BtnJoin");
     }));
 }
 
@@ -155,6 +157,11 @@ TEST_F(HostileServerTest, AGateOffTheGridEndsTheRoomWithTheMessage) {
     ASSERT_TRUE(Until([] { return Popup() == NetworkClient::kCannotOpen; })) << Popup();
     EXPECT_NE(OnlineControl::instance.Get(), nullptr);
     EXPECT_EQ(NetworkClient::instance->roomEnd, NetworkClient::kCannotOpen);
+    // The way back: the menu, ready for another room.
+    Tap("BtnClose");
+    ASSERT_TRUE(Until([&] { return ActiveScene() == GameUtils::MenuIndex; }));
+    EXPECT_EQ(NetworkClient::instance.Get(), nullptr);
+    EXPECT_TRUE(Part<engine::ui::Button>("BtnOpenRoom").IsInteractable());
 }
 
 TEST_F(HostileServerTest, StackFloodsOverTheGridAreCappedAtItsCells) {
