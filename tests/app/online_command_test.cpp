@@ -258,16 +258,20 @@ TEST(OnlineCommand, TheOtherPlayerLeavingBeforeTheRaceEndsItWithAMessage) {
     }
 }
 
-// A lying server's room size: the headless player ends at once with the message.
+// A lying server's room sizes (-50 aborted the headless player, 1000 overflowed its planner's
+// stack, 30000 ran it out of memory): it ends with the message instead.
 TEST(OnlineCommand, ARoomTheGameCannotOpenEndsWithTheMessage) {
-    sio_test::NodeProcess liar(sio_test::SourceDir() + "/tests/game/online/hostile_server.js", {R"({"sizexz":30000,"sizey":1})"});
-    const int port = liar.WaitForPort();
-    ASSERT_GT(port, 0);
-    TempDataFolder folder("online-liar");
-    Gridracer player("--headless --online join LIAR22 --server ws://127.0.0.1:" + std::to_string(port) + "/socket.io/", folder.path());
-    std::vector<std::string> lines;
-    EXPECT_EQ(player.Finish(lines), 1) << testing::PrintToString(lines);
-    EXPECT_TRUE(Has(lines, "gridracer: The game server sent a room this game cannot open")) << testing::PrintToString(lines);
+    for (const char* room : {R"({"sizexz":-50})", R"({"sizexz":1000})", R"({"sizexz":30000})", R"({"sizexz":6,"sizey":-50})"}) {
+        SCOPED_TRACE(room);
+        sio_test::NodeProcess liar(sio_test::SourceDir() + "/tests/game/online/hostile_server.js", {room});
+        const int port = liar.WaitForPort();
+        ASSERT_GT(port, 0);
+        TempDataFolder folder("online-liar");
+        Gridracer player("--headless --online join LIAR22 --server ws://127.0.0.1:" + std::to_string(port) + "/socket.io/", folder.path());
+        std::vector<std::string> lines;
+        EXPECT_EQ(player.Finish(lines), 1) << testing::PrintToString(lines);
+        EXPECT_TRUE(Has(lines, "gridracer: The game server sent a room this game cannot open")) << testing::PrintToString(lines);
+    }
 }
 
 }  // namespace
