@@ -237,7 +237,6 @@ TEST_P(ReplayOnlineRenderTest, TheCarsNameLabelsAreDrawnOverTheCars) {
         client.HandleForTest(event, nlohmann::ordered_json::array({payload}));
         engine_->Step(0.02f);
     };
-    handle("joinGame", {{"sizexz", 6}, {"sizey", 1}});
     // The start gate on the far edge (the cars stand side by side across the build view) and
     // on the left edge (one behind the other); the race starts from the second.
     struct Gate {
@@ -249,6 +248,8 @@ TEST_P(ReplayOnlineRenderTest, TheCarsNameLabelsAreDrawnOverTheCars) {
         // Ids of the room's own: the room client keeps those it has seen.
         const std::string ids = std::to_string(++room);
         SCOPED_TRACE("start gate at " + std::to_string(gate.x) + ", " + std::to_string(gate.z));
+        // A room of its own each time: a room takes one gate of each kind.
+        handle("joinGame", {{"sizexz", 6}, {"sizey", 1}});
         engine::SceneManager::LoadScene(GameUtils::GameOnlineIndex);
         engine_->StepFrames(2, 0.02f);
         handle("spawnObject", {{"name", "StartGate"}, {"id", "start" + ids}, {"userid", "server"},
