@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "codec/json/json_reader.h"
+#include "codec/json/json_salvage.h"
 #include "engine/services/atomic_file.h"
 #include "engine/services/data_folder.h"
 #include "engine/services/log.h"
@@ -23,6 +25,8 @@ namespace engine {
 namespace {
 
 using Json = nlohmann::json;
+// One stored value, as the store keeps it.
+using StoredValue = std::variant<int, float, std::string>;
 
 // Member names of the one-member object that holds each value in the file:
 // {"current_xz":{"int":4},"color_r":{"float":"0.5"},"saveTrack":{"string":"..."}}.
@@ -272,73 +276,161 @@ void SettingsStore::RemoveLeftovers() {
     }
 }
 
-void SettingsStore::Load() {
-    RemoveLeftovers();
-    std::ifstream in(file_, std::ios::binary);
+namespace {
+
+// What reading the settings file found.
+struct FileText {
+    bool missing = false;
+    // Why the file could not be read; empty when it was.
+    std::string problem;
+    std::string text;
+};
+
+FileText ReadText(const std::filesystem::path& file) {
+    FileText read;
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
-        int error = errno;
+        const int error = errno;
         std::error_code ec;
-        if (!std::filesystem::exists(file_, ec) && !ec) return;  // first start: nothing stored
-        KeepAside(std::string("could not be read (") + std::strerror(error) + ")");
-        return;
+        read.missing = !std::filesystem::exists(file, ec) && !ec;
+        if (!read.missing) read.problem = std::string("could not be read (") + std::strerror(error) + ")";
+        return read;
     }
     std::ostringstream buffer;
     buffer << in.rdbuf();
-    if (in.bad()) {
-        KeepAside("could not be read");
-        return;
-    }
-    const std::string text = buffer.str();
+    if (in.bad()) read.problem = "could not be read";
+    read.text = buffer.str();
+    return read;
+}
 
-    codec::json::ReadResult<Json> read = codec::json::Read(text, kMaxFileDepth);
-    if (!read.ok()) {
-        KeepAside(codec::json::Describe(read.error, kMaxFileDepth));
-        return;
+// The value of one entry of the file ({"int":4}, {"float":"0.5"}, {"string":"..."}); none
+// when it is not one of these.
+std::optional<StoredValue> EntryValue(const Json& entry) {
+    if (!entry.is_object() || entry.size() != 1) return std::nullopt;
+    // An iterator of the entry itself: a binding into items() would outlive its proxy.
+    const auto member = entry.begin();
+    const std::string& kind = member.key();
+    const Json& value = member.value();
+    if (kind == kInt && value.is_number_integer()) {
+        const auto number = value.get<std::int64_t>();
+        if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) return std::nullopt;
+        return StoredValue(static_cast<int>(number));
     }
-    const Json& document = read.value;
-    if (!document.is_object()) {
-        KeepAside("is not a JSON object of settings");
-        return;
+    if (kind == kFloat && value.is_string()) {
+        float number = 0.0f;
+        if (!ParseFloatText(value.get_ref<const std::string&>(), number)) return std::nullopt;
+        return StoredValue(number);
     }
+    if (kind == kString && value.is_string()) return StoredValue(value.get<std::string>());
+    return std::nullopt;
+}
 
-    bool skipped = false;
-    for (const auto& [key, entry] : document.items()) {
-        bool understood = false;
-        if (entry.is_object() && entry.size() == 1) {
-            // The key and value are read through an iterator that lives to the end of the
-            // block; a binding to *items().begin() refers into a proxy that is already gone.
-            const auto member = entry.begin();
-            const std::string& kind = member.key();
-            const Json& value = member.value();
-            if (kind == kInt && value.is_number_integer()) {
-                auto number = value.get<std::int64_t>();
-                if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()) {
-                    values_[key] = static_cast<int>(number);
-                    understood = true;
-                }
-            } else if (kind == kFloat && value.is_string()) {
-                float number = 0.0f;
-                if (ParseFloatText(value.get_ref<const std::string&>(), number)) {
-                    values_[key] = number;
-                    understood = true;
-                }
-            } else if (kind == kString && value.is_string()) {
-                values_[key] = value.get<std::string>();
-                understood = true;
-            }
-        }
-        if (!understood) {
-            Log::Line("Stored setting \"", key, "\" in ", file_.string(), " is not understood and was left out");
-            skipped = true;
+// Every value of a file that reads whole; none when anything in it does not.
+std::optional<std::map<std::string, StoredValue>> ReadWhole(const std::string& text) {
+    const codec::json::ReadResult<Json> read = codec::json::Read(text, kMaxFileDepth);
+    if (!read.ok() || !read.value.is_object()) return std::nullopt;
+    std::map<std::string, StoredValue> values;
+    for (auto it = read.value.begin(); it != read.value.end(); ++it) {
+        std::optional<StoredValue> value = EntryValue(*it);
+        if (!value) return std::nullopt;
+        values[it.key()] = std::move(*value);
+    }
+    return values;
+}
+
+}  // namespace
+
+void SettingsStore::Load() {
+    RemoveLeftovers();
+    const FileText read = ReadText(file_);
+    if (read.missing) return;  // first start: nothing stored
+    if (read.problem.empty()) {
+        if (std::optional<std::map<std::string, StoredValue>> whole = ReadWhole(read.text)) {
+            values_ = std::move(*whole);
+            KeepBackup();
+            return;
         }
     }
-    if (skipped) {
-        // Keep the original for inspection, and write back what was understood so the next
-        // start does not lose it.
-        KeepAside("has entries that are not understood");
-        SaveLocked();
+    // Some of the file did not read: keep what did, take what is missing from the last file
+    // that read whole, keep the damaged file for inspection and write back what was kept.
+    const std::string problem = read.problem.empty() ? Salvage(read.text) : read.problem;
+    const std::set<std::string> cutShort = std::move(cutShortKeys_);
+    FillFromBackup(cutShort);
+    KeepAside(problem);
+    damaged_ = true;
+    if (!values_.empty()) SaveLocked();
+}
+
+std::string SettingsStore::Salvage(const std::string& text) {
+    const codec::json::ReadResult<Json> strict = codec::json::Read(text, kMaxFileDepth);
+    std::string problem = strict.ok() ? (strict.value.is_object() ? "has entries that are not understood" : "is not a JSON object of settings")
+                                      : codec::json::Describe(strict.error, kMaxFileDepth);
+    const auto salvaged = codec::json::Salvage(text, {kMaxFileDepth, /*mendStrayQuotes=*/true});
+    for (const auto& member : salvaged.members) {
+        std::optional<StoredValue> value = EntryValue(member.value);
+        if (member.cutShort && !(value && std::holds_alternative<std::string>(*value))) value.reset();
+        if (!value) {
+            Log::Line("Stored setting \"", member.key, "\" in ", file_.string(), " is not understood and was left out");
+            continue;
+        }
+        if (member.cutShort) {
+            // The file ends inside this text; what is there may still hold whole track saves.
+            Log::Line("Stored setting \"", member.key, "\" in ", file_.string(), " is cut short; kept the part that was there");
+            cutShortKeys_.insert(member.key);
+        } else if (member.mended) {
+            Log::Line("Stored setting \"", member.key, "\" in ", file_.string(), " had bytes that are not text; kept it with them replaced");
+        }
+        values_[member.key] = std::move(*value);
+    }
+    if (salvaged.lostParts > 0) {
+        Log::Line("Stored settings file ", file_.string(), ": ", salvaged.lostParts, " damaged part", salvaged.lostParts == 1 ? "" : "s",
+                  " could not be read");
+    }
+    return problem;
+}
+
+std::filesystem::path SettingsStore::BackupFile() const {
+    std::filesystem::path backup = file_;
+    backup += ".backup";
+    return backup;
+}
+
+void SettingsStore::KeepBackup() {
+    // A second name for the file just read: saves write a new file and rename it over this
+    // one, so the backup keeps these bytes. Copied where links are not possible.
+    const std::filesystem::path backup = BackupFile();
+    std::error_code ec;
+    if (std::filesystem::equivalent(file_, backup, ec)) return;
+    std::filesystem::path staging = file_;
+    staging += std::string(atomic_file::kTempMark) + "backup";
+    std::filesystem::remove(staging, ec);
+    std::filesystem::create_hard_link(file_, staging, ec);
+    if (ec) std::filesystem::copy_file(file_, staging, std::filesystem::copy_options::overwrite_existing, ec);
+    if (!ec) std::filesystem::rename(staging, backup, ec);
+    if (ec) Log::Line("Stored settings: no backup of ", file_.string(), " kept (", ec.message(), ")");
+}
+
+void SettingsStore::FillFromBackup(const std::set<std::string>& cutShort) {
+    const FileText read = ReadText(BackupFile());
+    if (read.missing) return;
+    std::optional<std::map<std::string, StoredValue>> backup = read.problem.empty() ? ReadWhole(read.text) : std::nullopt;
+    if (!backup) {
+        Log::Line("Stored settings backup ", BackupFile().string(), " does not read whole either; not used");
         return;
     }
+    for (auto& [key, value] : *backup) {
+        const bool lost = values_.count(key) == 0;
+        if (!lost && cutShort.count(key) == 0) continue;
+        Log::Line("Stored setting \"", key, "\" taken from the backup ", BackupFile().string(), lost ? "" : " (the file's own was cut short)");
+        values_[key] = std::move(value);
+    }
+}
+
+bool SettingsStore::TakeDamageNotice() {
+    std::lock_guard lock(mutex_);
+    const bool damaged = damaged_;
+    damaged_ = false;
+    return damaged;
 }
 
 void SettingsStore::KeepAside(const std::string& reason) {

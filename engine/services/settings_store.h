@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -17,9 +18,12 @@ namespace engine {
 // it as another kind replaces it.
 class SettingsStore {
 public:
-    // Loads the file if it exists. A file that cannot be read or is not a settings file is
-    // moved aside (to "<name>.broken-<time>") with a log line, and the store starts empty.
-    // Temporary files of saves that were killed halfway are removed.
+    // Loads the file if it exists. A file that reads whole is kept as the backup
+    // ("<name>.backup"). A damaged one gives up only what cannot be read: the readable settings
+    // are kept (strings with bytes that are not text get U+FFFD), the missing ones are taken
+    // from the backup, the damaged file is moved aside (to "<name>.broken-<time>") with a log
+    // line and what was kept is written back. Temporary files of saves that were killed
+    // halfway are removed.
     explicit SettingsStore(std::filesystem::path file);
 
     SettingsStore(const SettingsStore&) = delete;
@@ -47,11 +51,24 @@ public:
     bool Save();
 
     const std::filesystem::path& File() const;
+    // The copy of the last settings file that read whole.
+    std::filesystem::path BackupFile() const;
+
+    // True once after a load that found the file damaged, so that the player is told that
+    // some settings could not be read.
+    bool TakeDamageNotice();
 
 private:
     using Value = std::variant<int, float, std::string>;
 
     void Load();
+    // Reads what can be read of a damaged file into values_; why the file did not read whole.
+    std::string Salvage(const std::string& text);
+    // Links (or copies) the file just read to the backup name.
+    void KeepBackup();
+    // Takes from the backup the settings that were lost, and those cut short by the end of
+    // the damaged file.
+    void FillFromBackup(const std::set<std::string>& cutShort);
     // Removes "<name>.tmp-*" files that a save killed before its rename left behind.
     void RemoveLeftovers();
     void KeepAside(const std::string& reason);
@@ -63,6 +80,10 @@ private:
     std::map<std::string, Value> values_;
     // Set when an unreadable file could not be moved aside: saving would destroy it.
     bool saveBlocked_ = false;
+    // The last load found the file damaged; not yet told.
+    bool damaged_ = false;
+    // Keys of the damaged file that its end cut short (while it is being read).
+    std::set<std::string> cutShortKeys_;
     // Guards against misuse from several threads; the game itself stays on the main thread.
     mutable std::mutex mutex_;
 };

@@ -31,6 +31,7 @@
 #include "game/ui/card_slider.h"
 #include "game/ui/scroll_control.h"
 #include "game/ui/message_popups.h"
+#include "game/ui/stored_settings_notice.h"
 #include "game/ui/shape_layout.h"
 #include "game/ui/tab_order.h"
 #include "game/scenes/records_panel_scene.h"
@@ -464,6 +465,7 @@ void BuildInterface(GameManager& app, bool wide) {
     // Sign-in and cloud saves, then the message popups over everything.
     cloud_area::Build(signIn, canvas, saves);
     message_popups::Add(canvas);
+    canvas.AddComponent<StoredSettingsNotice>();
     FollowTheShape(canvas);
 }
 

@@ -185,18 +185,20 @@ TEST_F(SettingsStoreTest, InvalidUtf8IsStoredWithReplacementCharacters) {
     EXPECT_EQ(SettingsStore(file).GetString("name"), expected);
 }
 
-TEST_F(SettingsStoreTest, FileThatIsNotSettingsIsKeptAsideAndStoreStartsEmpty) {
+TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideAndWhatReadsIsKept) {
     struct Case {
         const char* what;
         std::string text;
+        // The width setting before the damage is read.
+        bool keepsWidth;
     };
     const std::vector<Case> cases = {
-        {"truncated JSON", "{\"current_xz\":{\"int\":8},\"saveTrack\":{\"string\":\"abc"},
-        {"empty file", ""},
-        {"binary junk", std::string("\x00\x01\x02garbage", 10)},
-        {"JSON that is not an object", "[1,2,3]"},
-        {"nested deeper than a settings file", "{\"current_xz\":{\"int\":8},\"x\":{\"string\":[[[]]]}}"},
-        {"nested 100,000 deep", "{\"current_xz\":{\"int\":8},\"x\":" + std::string(100'000, '[') + std::string(100'000, ']') + "}"},
+        {"truncated JSON", "{\"current_xz\":{\"int\":8},\"saveTrack\":{\"string\":\"abc", true},
+        {"empty file", "", false},
+        {"binary junk", std::string("\x00\x01\x02garbage", 10), false},
+        {"JSON that is not an object", "[1,2,3]", false},
+        {"nested deeper than a settings file", "{\"current_xz\":{\"int\":8},\"x\":{\"string\":[[[]]]}}", true},
+        {"nested 100,000 deep", "{\"current_xz\":{\"int\":8},\"x\":" + std::string(100'000, '[') + std::string(100'000, ']') + "}", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -206,15 +208,22 @@ TEST_F(SettingsStoreTest, FileThatIsNotSettingsIsKeptAsideAndStoreStartsEmpty) {
 
         engine::LogCapture log;
         SettingsStore store(settings);
-        EXPECT_FALSE(store.HasKey("current_xz"));
+        EXPECT_EQ(store.HasKey("current_xz"), c.keepsWidth);
+        EXPECT_FALSE(store.HasKey("x"));
         EXPECT_TRUE(log.Contains(settings.string()));
         EXPECT_TRUE(log.Contains("kept it as"));
+        EXPECT_TRUE(store.TakeDamageNotice());
+        EXPECT_FALSE(store.TakeDamageNotice());
 
         // The original bytes are kept under the broken name; nothing overwrites them.
         auto aside = FilesStartingWith(own.path, "settings.json.broken-");
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(ReadFile(aside[0]), c.text);
-        EXPECT_FALSE(fs::exists(settings));
+        // What was kept is already back on disk, as a file that reads whole.
+        EXPECT_EQ(fs::exists(settings), c.keepsWidth);
+        if (c.keepsWidth) {
+            EXPECT_FALSE(SettingsStore(settings).TakeDamageNotice());
+        }
 
         store.SetInt("current_xz", 6);
         EXPECT_EQ(SettingsStore(settings).GetInt("current_xz"), 6);
@@ -236,7 +245,8 @@ TEST_F(SettingsStoreTest, DepthBoundIsFourLevels) {
     WriteFile(file, "{\"current_xz\":{\"int\":8},\"x\":{\"string\":[[[]]]}}");
     engine::LogCapture log;
     SettingsStore store(file);
-    EXPECT_FALSE(store.HasKey("current_xz"));
+    EXPECT_FALSE(store.HasKey("x"));
+    EXPECT_EQ(store.GetInt("current_xz"), 8);
     EXPECT_TRUE(log.Contains(file.string() + " is nested deeper than 4 levels; kept it as"));
 }
 

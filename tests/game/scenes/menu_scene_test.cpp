@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -30,6 +31,7 @@
 #include "game/race/control_game_ui.h"
 #include "game/ui/game_message.h"
 #include "game/ui/message_panel.h"
+#include "game/ui/stored_settings_notice.h"
 #include "game/race/change_color.h"
 #include "game/scenes/scene_list.h"
 #include "game/shell/game_manager.h"
@@ -261,6 +263,38 @@ TEST_F(MenuSceneTest, SavingATrackConfirmsItWithAMessage) {
         if (panel && panel->gameObject().activeInHierarchy() && panel->messageText && panel->messageText->text == "Saved") shown = true;
     }
     EXPECT_TRUE(shown);
+}
+
+// A settings file found damaged at start: the menu says so once, and the settings that read
+// are there.
+TEST_F(MenuSceneTest, DamagedSettingsAreToldOnceInTheMenu) {
+    const std::filesystem::path file = engine::SettingsStore::Default().File();
+    engine::SettingsStore::ResetDefaultForTests();
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << R"({"current_xz":{"int":12},"hadTut":{"int":1)" << '\0' << R"(},"saveTrack":{"string":"{}"}})";
+    }
+    const auto shown = [] {
+        int count = 0;
+        GameMessage* messages = GameMessage::instance.Get();
+        for (std::size_t i = 0; messages && i < messages->transform().childCount(); ++i) {
+            const auto* panel = messages->transform().GetChild(i)->gameObject().GetComponent<MessagePanel>();
+            if (panel && panel->gameObject().activeInHierarchy() && panel->messageText &&
+                panel->messageText->text == StoredSettingsNotice::kText) {
+                ++count;
+            }
+        }
+        return count;
+    };
+    Open(GameUtils::MenuIndex);
+    Frames(2);
+    EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(engine::SettingsStore::Default().GetInt("current_xz"), 12);
+    EXPECT_FALSE(engine::SettingsStore::Default().HasKey("hadTut"));
+    // Told once: the menu opened again says nothing.
+    Open(GameUtils::MenuIndex);
+    Frames(2);
+    EXPECT_EQ(shown(), 0);
 }
 
 // Deleting a save asks once: the first press only asks, the second deletes.
