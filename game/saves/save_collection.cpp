@@ -1,6 +1,7 @@
 #include "game/saves/save_collection.h"
 
 #include "codec/json/json_reader.h"
+#include "codec/json/json_salvage.h"
 #include "engine/services/log.h"
 #include "engine/services/settings_store.h"
 
@@ -15,6 +16,9 @@ struct Parsed {
     std::string text;
     nlohmann::ordered_json collection;
     bool valid = false;
+    // The text did not read whole (see Stored).
+    bool salvaged = false;
+    std::string problem;
 };
 
 Parsed& LastParsed() {
@@ -22,12 +26,34 @@ Parsed& LastParsed() {
     return parsed;
 }
 
-void Remember(const std::string& key, const std::string& text, const nlohmann::ordered_json& collection) {
+void Remember(const std::string& key, const std::string& text, const nlohmann::ordered_json& collection, bool salvaged = false,
+              const std::string& problem = {}) {
     Parsed& last = LastParsed();
     last.key = key;
     last.text = text;
     last.collection = collection;
     last.valid = true;
+    last.salvaged = salvaged;
+    last.problem = problem;
+}
+
+// The saves of a text that does not read whole: every member read to its end; the one the
+// text ends inside is left out (a save cut short would open as another track).
+nlohmann::ordered_json Salvage(const std::string& key, const std::string& text, const std::string& problem) {
+    const auto salvaged = codec::json::SalvageOrdered(text, {kMaxDepth, /*mendStrayQuotes=*/false});
+    nlohmann::ordered_json collection = nlohmann::ordered_json::object();
+    std::size_t cut = 0;
+    for (const auto& member : salvaged.members) {
+        if (member.cutShort) {
+            ++cut;
+            continue;
+        }
+        collection[member.key] = member.value;
+    }
+    if (collection.empty()) return collection;
+    engine::Log::Line("Track saves: the stored \"", key, "\" ", problem, "; ", collection.size(), " save", collection.size() == 1 ? "" : "s",
+                      " read, ", salvaged.lostParts + cut, " damaged part", salvaged.lostParts + cut == 1 ? "" : "s", " left out");
+    return collection;
 }
 
 }  // namespace
@@ -41,10 +67,19 @@ Stored Read(const std::string& key) {
     const Parsed& last = LastParsed();
     if (last.valid && last.key == key && last.text == stored.text) {
         stored.collection = last.collection;
+        stored.salvaged = last.salvaged;
+        stored.problem = last.problem;
         return stored;
     }
     stored.collection = Parse(stored.text, &stored.problem);
-    if (stored.collection) Remember(key, stored.text, *stored.collection);
+    if (!stored.collection) {
+        // A text with no save left in it reads as none: it stays as it is until a save.
+        nlohmann::ordered_json salvaged = Salvage(key, stored.text, stored.problem);
+        if (salvaged.empty()) return stored;
+        stored.collection = std::move(salvaged);
+        stored.salvaged = true;
+    }
+    Remember(key, stored.text, *stored.collection, stored.salvaged, stored.problem);
     return stored;
 }
 
@@ -72,7 +107,7 @@ void Write(const std::string& key, const nlohmann::ordered_json& collection) {
     Remember(key, text, collection);
 }
 
-std::string KeepAside(const std::string& key, const std::string& text, const std::string& problem) {
+std::string KeepAside(const std::string& key, const std::string& text, const std::string& problem, const std::string& then) {
     engine::SettingsStore& store = engine::SettingsStore::Default();
     std::string aside;
     for (int n = 1;; ++n) {
@@ -80,9 +115,14 @@ std::string KeepAside(const std::string& key, const std::string& text, const std
         if (!store.HasKey(aside)) break;
     }
     store.SetString(aside, text);
-    engine::Log::Line("Track saves: the stored \"", key, "\" ", problem, "; kept it under \"", aside,
-                      "\" and started a new collection");
+    engine::Log::Line("Track saves: the stored \"", key, "\" ", problem, "; kept it under \"", aside, "\" and ", then);
     return aside;
+}
+
+void WriteOver(const std::string& key, const Stored& stored, const nlohmann::ordered_json& collection) {
+    if (stored.present && !stored.collection) KeepAside(key, stored.text, stored.problem, "started a new collection");
+    if (stored.salvaged) KeepAside(key, stored.text, stored.problem, "kept the saves that read");
+    Write(key, collection);
 }
 
 }  // namespace save_collection

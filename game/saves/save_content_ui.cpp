@@ -115,7 +115,7 @@ void SaveContentUI::OnBtnDelete() {
         engine::Log::Info("Track saves: the card's save has no id; nothing deleted");
     } else {
         stored.collection->erase(id->get<std::string>());
-        save_collection::Write(saveKey_, *stored.collection);
+        save_collection::WriteOver(saveKey_, stored, *stored.collection);
     }
     engine::GameObject& card = gameObject();
     card.SetActive(false);

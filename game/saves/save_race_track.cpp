@@ -342,15 +342,11 @@ void SaveRaceTrack::Save(const ordered_json& saveDict) {
     // taken when the next save began keeps its own id.
     const std::string* named = saveDict.is_object() ? StringMember(saveDict, "id") : nullptr;
     const std::string id = named ? *named : saveId_;
-    save_collection::Stored stored = save_collection::Read(saveKey);
-    ordered_json collection = ordered_json::object();
-    if (stored.collection) {
-        collection = std::move(*stored.collection);
-    } else if (stored.present) {
-        save_collection::KeepAside(saveKey, stored.text, stored.problem);
-    }
+    const save_collection::Stored stored = save_collection::Read(saveKey);
+    // Every save that reads goes on, also from a text that does not read whole.
+    ordered_json collection = stored.collection ? *stored.collection : ordered_json::object();
     collection[id] = saveDict;
-    save_collection::Write(saveKey, collection);
+    save_collection::WriteOver(saveKey, stored, collection);
 }
 
 bool SaveRaceTrack::LoadGame(const ordered_json& saveDict) {
