@@ -5,6 +5,7 @@
 #include "game/headless/headless_replay.h"
 #include "game/saves/record_command.h"
 #include "game/saves/record_files.h"
+#include "game/saves/save_system.h"
 
 namespace record_commands {
 
@@ -56,7 +57,12 @@ int Replay(const std::string& id) {
 }
 
 int ListRecords() {
-    for (const std::string& line : record_command::ListLines()) std::cout << line << "\n";
+    const std::vector<std::string> lines = record_command::ListLines();
+    if (const auto rebuilt = SaveSystem::TakeRebuiltNotice()) {
+        std::cerr << "gridracer: the record index was damaged or missing; made it again from the " << *rebuilt << " record"
+                  << (*rebuilt == 1 ? "" : "s") << " found\n";
+    }
+    for (const std::string& line : lines) std::cout << line << "\n";
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "game/saves/save_system.h"
 #include "game/shell/game_manager.h"
 #include "game/ui/card_slider.h"
+#include "game/ui/game_message.h"
 
 void ListSaveRecords::Start() {
     engine::Time::SetTimeScale(1.0f);
@@ -33,6 +34,9 @@ void ListSaveRecords::Start() {
         }
         if (GameManager* app = GameManager::Instance.Get()) app->SetSaveRecordID(std::move(ids));
         if (CardSlider* slider = cardSlider.Get()) slider->Sort();
+    }
+    if (SaveSystem::TakeRebuiltNotice()) {
+        if (GameMessage* messages = GameMessage::instance.Get()) messages->ShowMessage(kRebuiltText);
     }
     lastCount_ = container ? container->transform().childCount() : 0;
     if (engine::GameObject* empty = isEmpty.Get()) empty->SetActive(lastCount_ == 0);

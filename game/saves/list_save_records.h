@@ -18,6 +18,8 @@ class ListSaveRecords : public engine::Component {
 public:
     // Seconds between two switches of the entries' second line.
     static constexpr float kSwitchSeconds = 3.0f;
+    // Told when the record index was damaged or missing and was made again from the records' files.
+    static constexpr const char* kRebuiltText = "The list of race records could not be read. It was made again from the records found.";
 
     engine::Ref<CardSlider> cardSlider;
     // Parent of the entries; it carries the scene loader the entries open the replay with.

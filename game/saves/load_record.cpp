@@ -66,10 +66,14 @@ void LoadRecord::ShowUnplayable(const std::string& why) {
 void LoadRecord::Start() {
     GameManager* app = GameManager::Instance.Get();
     const std::string id = app && app->currentRecordId ? *app->currentRecordId : std::string();
-    const auto objects = SaveSystem::LoadDataRecord(id);
-    const auto info = SaveSystem::LoadInfoRecord(id);
+    std::string objectsProblem;
+    std::string infoProblem;
+    const auto objects = SaveSystem::LoadDataRecord(id, &objectsProblem);
+    const auto info = SaveSystem::LoadInfoRecord(id, &infoProblem);
     if (!objects || !info) {
-        ShowUnplayable(kFilesMissing);
+        // Both files missing reads as before; otherwise the reason of the first that failed.
+        const bool bothMissing = objectsProblem.ends_with("file is missing") && infoProblem.ends_with("file is missing");
+        ShowUnplayable(bothMissing ? std::string(kFilesMissing) : "This record cannot be played: " + (info ? objectsProblem : infoProblem) + ".");
         return;
     }
 

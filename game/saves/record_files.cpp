@@ -1,10 +1,12 @@
 #include "game/saves/record_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <utility>
 
 #include "engine/services/atomic_file.h"
 #include "engine/services/data_folder.h"
@@ -65,21 +67,40 @@ ReadResult ReadWhole(const fs::path& file) {
     std::error_code ec;
     if (!fs::exists(file, ec)) {
         result.missing = !ec;
-        if (ec) engine::Log::Line("Record file ", file.string(), " cannot be looked at: ", ec.message());
-        return result;
+        if (ec) result.problem = "cannot be looked at: " + ec.message();
+    } else if (const std::uintmax_t size = fs::file_size(file, ec); ec) {
+        result.problem = "cannot be looked at: " + ec.message();
+    } else if (size > kMaxFileBytes) {
+        result.problem = "is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB (" + std::to_string(size) + " bytes)";
+    } else {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<std::uint8_t> bytes;
+        if (in) bytes.assign(std::istreambuf_iterator<char>(in), {});
+        if (!in || in.bad()) {
+            result.problem = "cannot be read";
+        } else {
+            result.bytes = std::move(bytes);
+        }
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        engine::Log::Line("Record file ", file.string(), " cannot be opened");
-        return result;
-    }
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    if (in.bad()) {
-        engine::Log::Line("Record file ", file.string(), " cannot be read");
-        return result;
-    }
-    result.bytes = std::move(bytes);
+    if (!result.problem.empty()) engine::Log::Line("Record file ", file.string(), " ", result.problem);
     return result;
+}
+
+std::vector<std::string> RecordIdsByFileDate() {
+    std::vector<std::pair<fs::file_time_type, std::string>> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(DataFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& file = it->path();
+        if (file.extension() != ".info") continue;
+        const std::string id = file.stem().string();
+        std::error_code timeError;
+        const fs::file_time_type written = fs::last_write_time(file, timeError);
+        if (IsValidRecordId(id) && !timeError) found.emplace_back(written, id);
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> ids;
+    for (auto& [written, id] : found) ids.push_back(std::move(id));
+    return ids;
 }
 
 void RemoveLeftovers() {

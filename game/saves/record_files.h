@@ -29,14 +29,25 @@ std::optional<std::filesystem::path> DataPath(std::string_view id);
 // False, with a log line, when any step failed; the old file is then untouched.
 bool WriteWhole(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
 
+// Record files larger than this are refused unread: the record of a full grid of the largest
+// size takes well under a megabyte.
+inline constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{16} << 20;
+
 // What a whole-file read found.
 struct ReadResult {
     // The file is not there.
     bool missing = false;
     // The file's bytes; empty when missing or unreadable.
     std::optional<std::vector<std::uint8_t>> bytes;
+    // Why a file that is there was not read ("is larger than 16 MB"); empty otherwise.
+    std::string problem;
 };
+// Reads a file of at most kMaxFileBytes.
 ReadResult ReadWhole(const std::filesystem::path& file);
+
+// The ids of the records whose game data file (.info) is in the data folder, oldest file
+// first (the order of the index), files of the same time by id.
+std::vector<std::string> RecordIdsByFileDate();
 
 // Removes the temporary files of writes that a crash cut short, in both record folders.
 void RemoveLeftovers();

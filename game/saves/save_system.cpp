@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <system_error>
+#include <utility>
 
 #include "engine/services/log.h"
 #include "game/saves/record_files.h"
@@ -44,25 +45,47 @@ void KeepIndexAside(const std::string& why) {
         Log::Line("Record index ", index.string(), " ", why, " and could not be moved aside (", ec.message(), ")");
         return;
     }
-    Log::Line("Record index ", index.string(), " ", why, "; kept it as ", aside.string(), " and started an empty record list");
+    Log::Line("Record index ", index.string(), " ", why, "; kept it as ", aside.string());
 }
 
-// Reads one record file; a missing file and an unreadable one each get their log line.
+// Reads one record file (`what` it holds, for the problem text); a missing file and an
+// unreadable one each get their log line.
 template <typename T, typename Read>
-std::optional<T> ReadRecordFile(const std::optional<fs::path>& file, Read read) {
-    if (!file) return std::nullopt;
+std::optional<T> ReadRecordFile(const std::optional<fs::path>& file, Read read, const char* what, std::string* problem) {
+    const auto refuse = [&](const std::string& why) {
+        if (problem) *problem = std::string("its ") + what + " " + why;
+        return std::nullopt;
+    };
+    if (!file) return refuse("cannot be named: the id is not a record name");
     const record_files::ReadResult found = record_files::ReadWhole(*file);
     if (found.missing) {
         Log::Line("Record file not found: ", file->string());
-        return std::nullopt;
+        return refuse("file is missing");
     }
-    if (!found.bytes) return std::nullopt;
+    if (!found.bytes) return refuse("file " + found.problem);
     auto value = read(*found.bytes, nrbf::Limits{});
     if (!value) {
         Log::Line("Record file ", file->string(), " cannot be read: ", value.error().reason);
-        return std::nullopt;
+        return refuse("cannot be read (" + value.error().reason + ")");
     }
     return std::move(*value);
+}
+
+std::optional<std::size_t>& RebuiltNotice() {
+    static std::optional<std::size_t> rebuilt;
+    return rebuilt;
+}
+
+// A new index of every record whose files are in the data folder, written at once; none
+// when there are no record files.
+std::optional<nrbf::GameAdapterData> RebuildIndex(const std::string& why) {
+    std::vector<std::string> ids = record_files::RecordIdsByFileDate();
+    if (ids.empty()) return std::nullopt;
+    Log::Line("Record index ", why, "; rebuilt it from the ", ids.size(), " record", ids.size() == 1 ? "" : "s", " in ",
+              record_files::DataFolder().string());
+    SaveSystem::WriteIndex(ids);
+    RebuiltNotice() = ids.size();
+    return nrbf::GameAdapterData{std::move(ids)};
 }
 
 }  // namespace
@@ -98,21 +121,29 @@ bool SaveSystem::WriteIndex(const std::vector<std::string>& ids) {
 std::optional<nrbf::GameAdapterData> SaveSystem::LoadRecords() {
     const fs::path file = record_files::IndexPath();
     const record_files::ReadResult found = record_files::ReadWhole(file);
-    if (found.missing || !found.bytes) return std::nullopt;
+    if (found.missing) return RebuildIndex("is missing");
+    if (!found.bytes) {
+        KeepIndexAside(found.problem);
+        return RebuildIndex(found.problem);
+    }
     auto index = nrbf::ReadGameAdapterData(*found.bytes);
     if (!index) {
-        KeepIndexAside("cannot be read (" + index.error().reason + ")");
-        return std::nullopt;
+        const std::string why = "cannot be read (" + index.error().reason + ")";
+        KeepIndexAside(why);
+        return RebuildIndex(why);
     }
     return std::move(*index);
 }
 
-std::optional<nrbf::GamePlayData> SaveSystem::LoadInfoRecord(const std::string& filename) {
-    return ReadRecordFile<nrbf::GamePlayData>(record_files::InfoPath(filename), nrbf::ReadGamePlayData);
+std::optional<std::size_t> SaveSystem::TakeRebuiltNotice() { return std::exchange(RebuiltNotice(), std::nullopt); }
+
+std::optional<nrbf::GamePlayData> SaveSystem::LoadInfoRecord(const std::string& filename, std::string* problem) {
+    return ReadRecordFile<nrbf::GamePlayData>(record_files::InfoPath(filename), nrbf::ReadGamePlayData, "game data", problem);
 }
 
-std::optional<std::vector<GameObjectData>> SaveSystem::LoadDataRecord(const std::string& filename) {
-    const auto list = ReadRecordFile<nrbf::GameObjectDataList>(record_files::DataPath(filename), nrbf::ReadGameObjectDataList);
+std::optional<std::vector<GameObjectData>> SaveSystem::LoadDataRecord(const std::string& filename, std::string* problem) {
+    const auto list = ReadRecordFile<nrbf::GameObjectDataList>(record_files::DataPath(filename), nrbf::ReadGameObjectDataList,
+                                                               "objects", problem);
     if (!list) return std::nullopt;
     std::vector<GameObjectData> objects;
     for (const nrbf::GameObjectData& object : list->Objects()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,14 +24,21 @@ public:
     // Writes the index alone.
     static bool WriteIndex(const std::vector<std::string>& ids);
 
-    // The index; none when there is no index file, or when it does not read as an index: then
-    // the file is kept aside (renamed) so that the next save does not write over it.
+    // The index; none when there is neither an index file nor a record file. An index that
+    // does not read is kept aside (renamed) so that nothing writes over it; a damaged or
+    // missing index is rebuilt from the records' files in the data folder (oldest first by
+    // their files' dates) and written again, and TakeRebuiltNotice then tells so once.
     static std::optional<codec::nrbf::GameAdapterData> LoadRecords();
-    // A record's game data; none when the id is refused or the file is missing or unreadable.
-    static std::optional<codec::nrbf::GamePlayData> LoadInfoRecord(const std::string& filename);
+    // The number of records in the index that the last LoadRecords rebuilt; none when it
+    // rebuilt none since the last call.
+    static std::optional<std::size_t> TakeRebuiltNotice();
+    // A record's game data; none when the id is refused or the file is missing, unreadable or
+    // larger than the cap (record_files::kMaxFileBytes), and then *problem (when given) says
+    // which, as the player reads it ("its game data cannot be read (...)").
+    static std::optional<codec::nrbf::GamePlayData> LoadInfoRecord(const std::string& filename, std::string* problem = nullptr);
     // A record's objects, in their saved order; none as for LoadInfoRecord. Objects whose
     // transform does not hold six numbers are left out with a log line.
-    static std::optional<std::vector<GameObjectData>> LoadDataRecord(const std::string& filename);
+    static std::optional<std::vector<GameObjectData>> LoadDataRecord(const std::string& filename, std::string* problem = nullptr);
     // Deletes a record's two files (one log line for each that is already gone) and rewrites
     // the index from the app state's record list, from which the caller removed the id (with
     // no app state, from the stored index less this id). The index goes first, so that a crash

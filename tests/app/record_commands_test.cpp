@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/record_commands.h"
+#include "game/saves/record_command.h"
+#include "game/saves/record_files.h"
+#include "game/saves/save_system.h"
 #include "tests/support/temp_data_folder.h"
 
 namespace {
@@ -54,6 +59,29 @@ TEST(RecordCommands, BadIdsAndMissingRecordsExitWithTwo) {
     EXPECT_EQ(record_commands::Replay("record a"), 2);
     EXPECT_EQ(record_commands::Replay("record000001012026"), 2);
     EXPECT_EQ(record_commands::ListRecords(), 0);
+}
+
+TEST(RecordCommands, ARecordThatDoesNotReadIsSkippedByTheListAndRefusedByTheReplay) {
+    TempDataFolder folder("record-commands");
+    codec::nrbf::GamePlayData info;
+    info.daytime = "12/22/2026 20:10";
+    info.sizexz = 4;
+    info.sizey = 1;
+    const std::vector<GameObjectData> objects = {{11, {0.1f, 0.0f, 0.2f, 0.0f, 90.0f, 0.0f}}};
+    ASSERT_TRUE(SaveSystem::WriteRecord("good", info, objects, {"good"}));
+    ASSERT_TRUE(SaveSystem::WriteRecord("torn", info, objects, {"good", "torn"}));
+    std::filesystem::resize_file(*record_files::InfoPath("torn"), 40);
+
+    const std::vector<std::string> lines = record_command::ListLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("good\t", 0), 0u);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(record_commands::Replay("torn"), 2);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("gridracer: record torn: This record cannot be played: its game data cannot be read (file ends inside"),
+              std::string::npos)
+        << said;
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -159,6 +162,7 @@ TEST_F(RecordStore, ABrokenIndexIsKeptAsideAndTheNextSaveStartsANewOne) {
     const std::vector<std::uint8_t> junk = {0x00, 0x01, 0x00, 0x00, 0x00, 0xff, 0xff};
     WriteBytes(record_files::IndexPath(), junk);
     engine::LogCapture log;
+    // With no record files there is nothing to rebuild it from.
     EXPECT_FALSE(SaveSystem::LoadRecords());
     EXPECT_TRUE(log.Contains("kept it as"));
     EXPECT_FALSE(fs::exists(record_files::IndexPath()));
@@ -172,6 +176,57 @@ TEST_F(RecordStore, ABrokenIndexIsKeptAsideAndTheNextSaveStartsANewOne) {
     ASSERT_TRUE(SaveSystem::WriteRecord("fresh", Info(2.0f), kObjects, {"fresh"}));
     EXPECT_EQ(StoredIndex(), std::vector<std::string>{"fresh"});
     EXPECT_EQ(Bytes(aside[0]), junk);
+}
+
+TEST_F(RecordStore, ADamagedOrMissingIndexIsRebuiltFromTheRecordFilesInTheOrderOfTheirDates) {
+    // Written in one order, dated in another: the dates decide.
+    const std::vector<std::string> byDate = {"rec-b", "rec-c", "rec-a"};
+    for (const char* id : {"rec-a", "rec-b", "rec-c"}) ASSERT_TRUE(SaveSystem::WriteRecord(id, Info(1.0f), kObjects, {}));
+    const auto now = fs::last_write_time(*record_files::InfoPath("rec-a"));
+    for (std::size_t i = 0; i < byDate.size(); ++i) {
+        fs::last_write_time(*record_files::InfoPath(byDate[i]), now - std::chrono::hours(24 * (3 - i)));
+    }
+    const std::vector<std::uint8_t> whole = nrbf::WriteGameAdapterData({{"rec-a", "rec-b", "rec-c"}});
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+    };
+    const std::vector<Case> cases = {
+        {"cut short by one byte", [&] { WriteBytes(record_files::IndexPath(), {whole.begin(), whole.end() - 1}); }},
+        {"cut to its header", [&] { WriteBytes(record_files::IndexPath(), {whole.begin(), whole.begin() + 17}); }},
+        {"missing", [] { fs::remove(record_files::IndexPath()); }},
+        {"larger than the cap", [] { fs::resize_file(record_files::IndexPath(), record_files::kMaxFileBytes + 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(record_files::IndexPath(), whole);
+        c.damage();
+        engine::LogCapture log;
+        const auto index = SaveSystem::LoadRecords();
+        ASSERT_TRUE(index);
+        EXPECT_EQ(index->saverecordid, byDate);
+        EXPECT_EQ(SaveSystem::TakeRebuiltNotice(), std::optional<std::size_t>(3));
+        EXPECT_EQ(SaveSystem::TakeRebuiltNotice(), std::nullopt);
+        EXPECT_TRUE(log.Contains("rebuilt it from the 3 records"));
+        // Written again, so the next start reads it as it is.
+        EXPECT_EQ(StoredIndex(), byDate);
+        ASSERT_TRUE(SaveSystem::LoadRecords());
+        EXPECT_EQ(SaveSystem::TakeRebuiltNotice(), std::nullopt);
+    }
+}
+
+TEST_F(RecordStore, RecordFilesLargerThanTheCapAreRefusedUnread) {
+    ASSERT_TRUE(SaveSystem::WriteRecord("big", Info(1.0f), kObjects, {"big"}));
+    fs::resize_file(*record_files::InfoPath("big"), record_files::kMaxFileBytes + 1);
+    fs::resize_file(*record_files::DataPath("big"), record_files::kMaxFileBytes + 1);
+    std::string infoProblem, objectsProblem;
+    EXPECT_FALSE(SaveSystem::LoadInfoRecord("big", &infoProblem));
+    EXPECT_FALSE(SaveSystem::LoadDataRecord("big", &objectsProblem));
+    EXPECT_EQ(infoProblem, "its game data file is larger than 16 MB (16777217 bytes)");
+    EXPECT_EQ(objectsProblem, "its objects file is larger than 16 MB (16777217 bytes)");
+    // At the cap it is read: the record, then bytes past its end.
+    fs::resize_file(*record_files::InfoPath("big"), record_files::kMaxFileBytes);
+    EXPECT_TRUE(SaveSystem::LoadInfoRecord("big"));
 }
 
 TEST_F(RecordStore, DeletingARecordWhoseFilesAreGoneLogsEachAndStillRewritesTheIndex) {

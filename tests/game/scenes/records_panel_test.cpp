@@ -1,6 +1,7 @@
 // The menu's record list: newest first, distance and size taking turns every 3 seconds,
 // opening and deleting records, and what it does with missing, unreadable and refused files.
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "codec/nrbf/record_classes.h"
+#include "game/ui/message_panel.h"
+#include "game/ui/game_message.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/services/log.h"
@@ -185,6 +188,28 @@ TEST_F(RecordsPanelTest, ABrokenIndexIsKeptAsideAndTheListStartsEmpty) {
         aside = aside || entry.path().filename().string().rfind("saverecords.rvd.broken-", 0) == 0;
     }
     EXPECT_TRUE(aside);
+}
+
+TEST_F(RecordsPanelTest, AnIndexCutShortIsMadeAgainFromTheRecordsAndThePlayerIsTold) {
+    StoreRecords({"r1", "r2", "r3"});
+    // The records' files tell their order by date.
+    const auto now = fs::last_write_time(*record_files::InfoPath("r3"));
+    for (int i = 0; i < 3; ++i) fs::last_write_time(*record_files::InfoPath("r" + std::to_string(i + 1)), now - std::chrono::minutes(3 - i));
+    fs::resize_file(record_files::IndexPath(), fs::file_size(record_files::IndexPath()) - 1);
+    // The menu reads the records when it opens and says so at once.
+    Open(GameUtils::MenuIndex);
+    MessagePanel* told = nullptr;
+    const GameMessage* messages = GameMessage::instance.Get();
+    for (std::size_t i = 0; messages && i < messages->transform().childCount(); ++i) {
+        auto* panel = messages->transform().GetChild(i)->gameObject().GetComponent<MessagePanel>();
+        if (panel && panel->messageText && panel->messageText->text == ListSaveRecords::kRebuiltText) told = panel;
+    }
+    ASSERT_NE(told, nullptr);
+    told->btnClose->Press();
+    Frames(2);
+    Tap("BtnOpenRecords");
+    Frames(2);
+    EXPECT_EQ(Row(), (std::vector<std::string>{"r3", "r2", "r1"}));
 }
 
 TEST_F(RecordsPanelTest, TappingACardOpensItsReplay) {
