@@ -214,7 +214,7 @@ private:
         if (text_[p] != closer) return false;
         while (true) {
             p = SpaceFrom(p + 1);
-            if (p >= text_.size()) return true;
+            if (p >= text_.size() || text_[p] == '\0') return true;
             if (text_[p] == ',') return StartsElement(SpaceFrom(p + 1), '}') || StartsElement(SpaceFrom(p + 1), ']');
             if (text_[p] != '}' && text_[p] != ']') return false;
         }
@@ -469,7 +469,8 @@ ForwardPass<BasicJson> ReadForwards(std::string_view text, const SalvageOptions&
             const std::size_t brace = reader.pos;
             ++reader.pos;
             reader.SkipSpace();
-            if (reader.AtEnd()) return pass;
+            // A NUL ends the text, as nlohmann reads it.
+            if (reader.AtEnd() || reader.Peek() == '\0') return pass;
             reader.pos = brace;
             return fail(brace);
         }
