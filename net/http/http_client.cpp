@@ -105,9 +105,14 @@ struct HttpClient::Worker {
         const std::size_t bytes = size * count;
         if (transfer->stream) {
             transfer->worker->PostData(transfer->id, std::string(data, bytes));
-        } else {
-            transfer->response.body.append(data, bytes);
+            return bytes;
         }
+        if (transfer->response.body.size() + bytes > transfer->request.maxResponseBytes) {
+            // Returning less than was given ends the transfer with a write error.
+            transfer->response.tooLarge = true;
+            return 0;
+        }
+        transfer->response.body.append(data, bytes);
         return bytes;
     }
 
@@ -169,6 +174,10 @@ struct HttpClient::Worker {
         curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
         curl_easy_setopt(easy, CURLOPT_TIMEOUT, request.timeoutSeconds);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, request.connectTimeoutSeconds);
+        if (!transfer.stream) {
+            // An announced length over the limit is refused before any of the body comes.
+            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxResponseBytes));
+        }
         if (request.stallSeconds > 0) {
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, request.stallSeconds);
@@ -213,6 +222,10 @@ struct HttpClient::Worker {
             long status = 0;
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
             response.status = status;
+        } else if (response.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            response = HttpResponse{};
+            response.tooLarge = true;
+            response.error = "answer larger than " + std::to_string(transfer.request.maxResponseBytes) + " bytes";
         } else {
             response.status = 0;
             response.error = curl_easy_strerror(code);

@@ -33,6 +33,12 @@ struct HttpRequest {
     long connectTimeoutSeconds = 10;
     // A stream that receives fewer than one byte a second for this long is dropped; 0 = never.
     long stallSeconds = 0;
+    // Most bytes of body kept for a whole-body request; a longer answer ends with tooLarge.
+    // Streams hand their data on as it comes and are not limited.
+    std::size_t maxResponseBytes = kDefaultMaxResponseBytes;
+
+    // Room for the largest cloud document answer (a part of at most 1 MiB, quoted as JSON).
+    static constexpr std::size_t kDefaultMaxResponseBytes = 16u << 20;
 };
 
 // What came back. A transport failure has an error text and status 0.
@@ -45,6 +51,8 @@ struct HttpResponse {
     std::map<std::string, std::string> headers;
     // Transport error text (connection refused, timeout, ...); empty when an answer arrived.
     std::string error;
+    // The answer was longer than the request's maxResponseBytes and was dropped (error says so).
+    bool tooLarge = false;
 
     // True for an answer with a 2xx status.
     bool Ok() const { return error.empty() && status >= 200 && status < 300; }
