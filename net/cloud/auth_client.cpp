@@ -79,6 +79,8 @@ void AuthClient::PostJson(const std::string& url, const std::string& body, std::
     request.url = url;
     request.headers = {{"Content-Type", "application/json"}};
     request.body = body;
+    // A sign-in service that cannot be reached is told within ten seconds of the press.
+    request.connectTimeoutSeconds = 8;
     http_.Send(std::move(request), [done = std::move(done)](HttpResponse response) { done(response); });
 }
 
@@ -88,13 +90,40 @@ void AuthClient::SignInAnonymously(ResultCallback done) {
              [this, done = std::move(done)](const HttpResponse& response) { CompleteSignIn(response, "anonymous", done); });
 }
 
-void AuthClient::SignInWithGoogle(const std::string& googleIdToken, ResultCallback done) {
+std::string AuthClient::GoogleIdpBody(const std::string& googleIdToken, const std::string& guestIdToken) const {
     const std::string postBody = "id_token=" + FormEscape(googleIdToken) + "&providerId=google.com";
-    PostJson(settings_.IdentityToolkitBase() + "/accounts:signInWithIdp" + ApiKeyQuery(),
-             json{{"postBody", postBody}, {"requestUri", "http://localhost"}, {"returnIdpCredential", true},
-                  {"returnSecureToken", true}}
-                 .dump(),
+    json body{{"postBody", postBody}, {"requestUri", "http://localhost"}, {"returnIdpCredential", true}, {"returnSecureToken", true}};
+    // With the ID token of an account, the service links the Google account to that account.
+    if (!guestIdToken.empty()) body["idToken"] = guestIdToken;
+    return body.dump();
+}
+
+void AuthClient::SignInWithGoogle(const std::string& googleIdToken, ResultCallback done) {
+    PostJson(settings_.IdentityToolkitBase() + "/accounts:signInWithIdp" + ApiKeyQuery(), GoogleIdpBody(googleIdToken, ""),
              [this, done = std::move(done)](const HttpResponse& response) { CompleteSignIn(response, "google.com", done); });
+}
+
+void AuthClient::LinkWithGoogle(const std::string& googleIdToken, ResultCallback done) {
+    if (!user_ || !user_->IsAnonymous()) {
+        AuthResult refused;
+        refused.error = user_ ? "NOT_A_GUEST" : "NOT_SIGNED_IN";
+        queue_.Post([alive = std::weak_ptr<bool>(alive_), done = std::move(done), refused] {
+            if (auto a = alive.lock(); a && *a && done) done(refused);
+        });
+        return;
+    }
+    const std::string guestId = user_->userId;
+    GetIdToken([this, googleIdToken, guestId, done = std::move(done)](const std::string& guestToken) {
+        if (guestToken.empty() || !user_ || user_->userId != guestId) {
+            AuthResult failed;
+            failed.unreachable = lastRefreshFailure_ == RefreshFailure::Unreachable;
+            failed.error = user_ ? "NO_GUEST_TOKEN" : "SESSION_ENDED";
+            if (done) done(failed);
+            return;
+        }
+        PostJson(settings_.IdentityToolkitBase() + "/accounts:signInWithIdp" + ApiKeyQuery(), GoogleIdpBody(googleIdToken, guestToken),
+                 [this, done](const HttpResponse& response) { CompleteSignIn(response, "google.com", done); });
+    });
 }
 
 void AuthClient::SignInWithApple(const std::string& identityToken, const std::string& rawNonce,
@@ -117,6 +146,7 @@ void AuthClient::CompleteSignIn(const HttpResponse& response, const std::string&
     const std::string userId = body.is_object() ? StringMember(body, "localId") : std::string();
     if (!response.Ok()) {
         result.error = ErrorCode(response);
+        result.unreachable = !response.error.empty() || response.status == 0 || response.status >= 500;
     } else if (idToken.empty() || refreshToken.empty() || userId.empty()) {
         // An IdP answer without tokens asks for linking (needConfirmation), which we do not offer.
         result.error = body.is_object() && body.value("needConfirmation", false) ? "NEED_CONFIRMATION" : "MALFORMED_RESPONSE";
@@ -130,6 +160,7 @@ void AuthClient::CompleteSignIn(const HttpResponse& response, const std::string&
 
         ++generation_;
         user_ = user;
+        lastRefreshFailure_ = RefreshFailure::None;
         AcceptTokens(idToken, refreshToken, body.is_object() && body.contains("expiresIn") && body["expiresIn"].is_string()
                                                 ? body["expiresIn"].get<std::string>()
                                                 : std::string("3600"));
@@ -207,6 +238,9 @@ void AuthClient::StartRefresh() {
     request.url = settings_.SecureTokenBase() + "/token" + ApiKeyQuery();
     request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
     request.body = "grant_type=refresh_token&refresh_token=" + FormEscape(refreshToken_);
+    // Leaves a cloud call that waits for the token time to report an unreachable service.
+    request.connectTimeoutSeconds = 4;
+    request.timeoutSeconds = 8;
     const std::uint64_t generation = generation_;
     http_.Send(std::move(request), [this, generation](HttpResponse response) { FinishRefresh(generation, response); });
 }
@@ -221,10 +255,13 @@ void AuthClient::FinishRefresh(std::uint64_t generation, const HttpResponse& res
         engine::Log::Line("Token refresh failed: ", code);
         auto waiting = std::move(waiting_);
         waiting_.clear();
-        if (response.status == 400 && IsPermanentRefreshError(code)) SignOut();
+        const bool refused = response.status == 400 && IsPermanentRefreshError(code);
+        lastRefreshFailure_ = refused ? RefreshFailure::Refused : RefreshFailure::Unreachable;
+        if (refused) SignOut();
         for (auto& waiter : waiting) waiter(std::string());
         return;
     }
+    lastRefreshFailure_ = RefreshFailure::None;
     const std::string previousRefresh = refreshToken_;
     AcceptTokens(idToken, StringMember(body, "refresh_token"), StringMember(body, "expires_in"));
     if (refreshToken_ != previousRefresh && !SaveSession()) engine::Log::Info("Could not store the renewed sign-in");

@@ -42,6 +42,8 @@ struct AuthResult {
     AuthUser user;
     // The service's error code ("INVALID_IDP_RESPONSE") or the transport error; empty when ok.
     std::string error;
+    // The service could not be reached (no answer, or it answered 5xx).
+    bool unreachable = false;
 };
 
 // Firebase Authentication over the Identity Toolkit and Secure Token REST APIs: anonymous
@@ -80,6 +82,12 @@ public:
     void SignInWithApple(const std::string& identityToken, const std::string& rawNonce,
                          const std::string& authorizationCode, ResultCallback done);
 
+    // Keeps the signed-in guest account by linking a Google account to it (signInWithIdp with
+    // the guest's ID token): the user id, and so the cloud documents, stay; the account is then
+    // a Google one. Fails with the service's code, e.g. FEDERATED_USER_ID_ALREADY_LINKED when
+    // that Google account belongs to another player.
+    void LinkWithGoogle(const std::string& googleIdToken, ResultCallback done);
+
     // Signs out at once: forgets the account and tokens and removes the session file.
     void SignOut();
 
@@ -90,6 +98,11 @@ public:
     // The same, but always asks the service for a new ID token first: for a caller whose token
     // was refused (HTTP 401) although it had not expired yet.
     void RefreshIdToken(TokenCallback done);
+
+    // Why the last token refresh gave no token: the service could not be reached, or it
+    // refused the session for good (which also signed out). None after a good refresh.
+    enum class RefreshFailure { None, Unreachable, Refused };
+    RefreshFailure LastRefreshFailure() const { return lastRefreshFailure_; }
 
     // When the ID token held now expires; the epoch when there is none.
     std::chrono::system_clock::time_point IdTokenExpiry() const { return idTokenExpiry_; }
@@ -102,6 +115,7 @@ public:
 private:
     void PostJson(const std::string& url, const std::string& body, std::function<void(const HttpResponse&)> done);
     void CompleteSignIn(const HttpResponse& response, const std::string& providerId, const ResultCallback& done);
+    std::string GoogleIdpBody(const std::string& googleIdToken, const std::string& guestIdToken) const;
     void StartRefresh();
     void FinishRefresh(std::uint64_t generation, const HttpResponse& response);
     void AcceptTokens(const std::string& idToken, const std::string& refreshToken, const std::string& expiresIn);
@@ -123,6 +137,7 @@ private:
     // Callers waiting for the refresh in flight; empty when none runs.
     std::vector<TokenCallback> waiting_;
     bool refreshing_ = false;
+    RefreshFailure lastRefreshFailure_ = RefreshFailure::None;
     // Bumped at every sign-in and sign-out so that answers for an older account are dropped.
     std::uint64_t generation_ = 0;
     std::map<int, Listener> listeners_;

@@ -83,6 +83,13 @@ std::string StatusName(int code) {
     }
 }
 
+// A string member of an object; empty when absent or of another kind.
+std::string TextMember(const json& object, const char* key) {
+    if (!object.is_object()) return {};
+    auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 bool ListsTarget(const json& message, const char* key) {
     auto it = message.find(key);
     if (it == message.end() || !it->is_array()) return false;
@@ -144,6 +151,8 @@ struct FirestoreClient::Call {
     std::function<HttpRequest(const std::string& token)> build;
     std::function<void(HttpResponse)> done;
     int attempts = 0;
+    // When the first try started; later tries fit in kCallBudget from here.
+    std::chrono::steady_clock::time_point started;
     bool refreshed = false;
     bool freshToken = false;
     std::chrono::milliseconds wait = kFirstRetry;
@@ -200,16 +209,22 @@ bool IsPassing(const HttpResponse& response) {
 }  // namespace
 
 void FirestoreClient::Send(std::shared_ptr<Call> call) {
+    if (call->attempts == 0) call->started = std::chrono::steady_clock::now();
     auto next = [this, call](const std::string& token) {
         ++call->attempts;
-        http_.Send(call->build(token), [this, call](HttpResponse response) {
+        HttpRequest request = call->build(token);
+        const auto spent = std::chrono::steady_clock::now() - call->started;
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(kCallBudget - spent).count();
+        request.connectTimeoutSeconds = std::clamp<long>(static_cast<long>(left), 1, request.connectTimeoutSeconds);
+        http_.Send(std::move(request), [this, call](HttpResponse response) {
             if (response.error.empty() && response.status == 401 && !call->refreshed && refresh_) {
                 call->refreshed = true;
                 call->freshToken = true;
                 return Send(call);
             }
-            if (IsPassing(response) && call->attempts < kMostAttempts) {
-                const auto wait = call->wait;
+            const auto wait = call->wait;
+            const bool inBudget = std::chrono::steady_clock::now() - call->started + wait < kCallBudget;
+            if (IsPassing(response) && !response.tooLarge && call->attempts < kMostAttempts && inBudget) {
                 call->wait = std::min(call->wait * 2, kLongestRetry);
                 call->freshToken = false;
                 http_.After(wait, [this, call] { Send(call); });
@@ -251,6 +266,8 @@ void FirestoreClient::Get(const std::string& path, ReadCallback done) {
             result.document.path = path;
         } else {
             result.error = ServiceError(response);
+            result.unreachable = IsPassing(response) && !response.tooLarge;
+            result.tooLarge = response.tooLarge;
         }
         if (done) done(result);
     };
@@ -277,8 +294,87 @@ void FirestoreClient::Set(const std::string& path, const FieldMap& fields, Write
     call->done = [done = std::move(done)](HttpResponse response) {
         WriteResult result;
         result.ok = response.Ok();
-        if (!result.ok) result.error = ServiceError(response);
+        if (!result.ok) {
+            result.error = ServiceError(response);
+            result.unreachable = IsPassing(response);
+        }
         if (done) done(result);
+    };
+    Send(std::move(call));
+}
+
+void FirestoreClient::Delete(const std::string& path, WriteCallback done) {
+    if (!IsDocumentPath(path)) {
+        http_.After(std::chrono::milliseconds(0), [done = std::move(done)] { if (done) done(WriteResult{false, "INVALID_PATH"}); });
+        return;
+    }
+    auto call = std::make_shared<Call>();
+    call->build = [this, path](const std::string& token) {
+        HttpRequest request;
+        request.method = "DELETE";
+        request.url = DocumentUrl(path);
+        if (!token.empty()) request.headers.emplace_back("Authorization", "Bearer " + token);
+        return request;
+    };
+    call->done = [done = std::move(done)](HttpResponse response) {
+        WriteResult result;
+        result.ok = response.Ok() || (response.error.empty() && response.status == 404);
+        if (!result.ok) {
+            result.error = ServiceError(response);
+            result.unreachable = IsPassing(response);
+        }
+        if (done) done(result);
+    };
+    Send(std::move(call));
+}
+
+void FirestoreClient::List(const std::string& collectionPath, ListCallback done) {
+    const bool collection = !collectionPath.empty() && IsDocumentPath(collectionPath + "/x");
+    if (!collection) {
+        http_.After(std::chrono::milliseconds(0), [done = std::move(done)] {
+            ListResult result;
+            result.error = "INVALID_PATH";
+            if (done) done(result);
+        });
+        return;
+    }
+    ListPage(std::make_shared<ListResult>(), collectionPath, std::string(), std::move(done));
+}
+
+void FirestoreClient::ListPage(std::shared_ptr<ListResult> result, std::string collectionPath, std::string pageToken,
+                               ListCallback done) {
+    auto call = std::make_shared<Call>();
+    call->build = [this, collectionPath, pageToken](const std::string& token) {
+        HttpRequest request;
+        // Names are what is wanted; the mask keeps the answer small (a field name that no
+        // document need have: documents without it come with their names only).
+        request.url = DocumentUrl(collectionPath) + "?pageSize=300&mask.fieldPaths=index";
+        if (!pageToken.empty()) request.url += "&pageToken=" + HttpClient::Escape(pageToken);
+        if (!token.empty()) request.headers.emplace_back("Authorization", "Bearer " + token);
+        return request;
+    };
+    call->done = [this, result, collectionPath, done = std::move(done)](HttpResponse response) {
+        if (!response.Ok()) {
+            result->error = ServiceError(response);
+            result->unreachable = IsPassing(response) && !response.tooLarge;
+            if (done) done(*result);
+            return;
+        }
+        const json body = ParseReply(response.body);
+        const std::string prefix = settings_.DatabaseName() + "/documents/";
+        if (body.is_object() && body.contains("documents") && body["documents"].is_array()) {
+            for (const json& document : body["documents"]) {
+                const std::string name = TextMember(document, "name");
+                if (name.rfind(prefix, 0) == 0) result->paths.push_back(name.substr(prefix.size()));
+            }
+        }
+        const std::string next = TextMember(body, "nextPageToken");
+        if (next.empty()) {
+            result->ok = true;
+            if (done) done(*result);
+            return;
+        }
+        ListPage(result, collectionPath, next, done);
     };
     Send(std::move(call));
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "net/cloud/cloud_settings.h"
 #include "net/cloud/firestore_value.h"
@@ -41,6 +42,10 @@ struct ReadResult {
     DocumentSnapshot document;
     // What went wrong when Failed ("PERMISSION_DENIED", a transport error, ...).
     std::string error;
+    // Failed because the service could not be reached (or stayed unavailable) within the budget.
+    bool unreachable = false;
+    // Failed because the answer was over the size limit of an answer.
+    bool tooLarge = false;
 };
 
 // Outcome of a write.
@@ -49,6 +54,17 @@ struct WriteResult {
     bool ok = false;
     // What went wrong otherwise.
     std::string error;
+    // Failed because the service could not be reached (or stayed unavailable) within the budget.
+    bool unreachable = false;
+};
+
+// Outcome of listing a collection.
+struct ListResult {
+    bool ok = false;
+    // Paths of the documents in the collection, below the database's documents.
+    std::vector<std::string> paths;
+    std::string error;
+    bool unreachable = false;
 };
 
 // Cloud Firestore over its public REST API v1: read a document once, replace a document
@@ -63,6 +79,7 @@ public:
     using TokenSource = std::function<void(std::function<void(const std::string&)>)>;
     using ReadCallback = std::function<void(const ReadResult&)>;
     using WriteCallback = std::function<void(const WriteResult&)>;
+    using ListCallback = std::function<void(const ListResult&)>;
     using SnapshotCallback = std::function<void(const DocumentSnapshot&)>;
     using ErrorCallback = std::function<void(const std::string& error)>;
     using WatchId = std::uint64_t;
@@ -72,6 +89,9 @@ public:
     static constexpr std::chrono::milliseconds kLongestRetry{30000};
     // Tries of one read or write before it reports the failure (waits of 0.5, 1, 2, 4 s between).
     static constexpr int kMostAttempts = 5;
+    // No try of a read or write starts later than this after the first, and a try's connection
+    // set-up ends by then: a service that cannot be reached is reported within this time.
+    static constexpr std::chrono::milliseconds kCallBudget{8000};
 
     // `refresh` hands over a newly issued token (for a refused one); none: 401 is final.
     FirestoreClient(CloudSettings settings, engine::MainThreadQueue& queue, TokenSource tokens, TokenSource refresh = {});
@@ -84,6 +104,13 @@ public:
 
     // Replaces the document at `path` with exactly `fields` (no merge), creating it if needed.
     void Set(const std::string& path, const FieldMap& fields, WriteCallback done);
+
+    // Deletes the document at `path`; deleting a missing document succeeds.
+    void Delete(const std::string& path, WriteCallback done);
+
+    // The documents of the collection at `collectionPath` ("collection[/doc/collection...]"),
+    // names only, all pages.
+    void List(const std::string& collectionPath, ListCallback done);
 
     // Watches one document: `onSnapshot` gets the current state as soon as the service has it,
     // and again after every change (also when the document is deleted or created). Dropped
@@ -105,6 +132,7 @@ private:
     struct Call;
 
     void Send(std::shared_ptr<Call> call);
+    void ListPage(std::shared_ptr<ListResult> result, std::string collectionPath, std::string pageToken, ListCallback done);
     void WithFreshToken(std::function<void(const std::string&)> next);
     std::string DocumentUrl(const std::string& path) const;
     std::string ChannelUrl() const;
