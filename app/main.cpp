@@ -60,9 +60,11 @@ constexpr const char* kUsage =
     "       gridracer --screenshots DIR     render the menu, the game scene (building, racing, results), the race\n"
     "                                       records and a replay, and the look-test scene and interface\n"
     "                                       offscreen into PNG files\n"
-    "       gridracer --cloud sign-in-guest|upload|download|status|sign-out\n"
+    "       gridracer --cloud sign-in-guest|upload|download|status|sign-out [--force]\n"
     "                                       sign in as a guest, copy the track saves to the cloud or back, show or\n"
-    "                                       end the sign-in; prints \"ok <what>\" or \"error <code>\"\n";
+    "                                       end the sign-in; prints \"ok <what>\" or \"error <code>\", and for an\n"
+    "                                       error maybe a second line, two spaces and the detail. Upload and\n"
+    "                                       download refuse to replace tracks unless --force is given. The codes:\n";
 
 // Reads a positive number from argv[i + 1]; false when missing or not a number.
 template <typename T>
@@ -163,13 +165,15 @@ int main(int argc, char** argv) {
             return gridracer::WriteScreenshots(argv[++i]);
         } else if (arg == "--cloud") {
             if (i + 1 >= argc) return BadArguments("--cloud needs sign-in-guest, upload, download, status or sign-out");
-            const int status = cloud_command::Run(argv[++i]);
+            const std::string action = argv[++i];
+            const bool force = i + 1 < argc && std::string(argv[i + 1]) == "--force";
+            const int status = cloud_command::Run(action, force);
             return status == 2 ? BadArguments("unknown --cloud action") : status;
         } else if (arg == "--online") {
             if (!headless) return BadArguments("--online goes after --headless");
             return online_command::Main(std::vector<std::string>(argv + i + 1, argv + argc));
         } else if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
+            std::cout << kUsage << cloud_command::kErrorCodes;
             return 0;
         } else {
             return BadArguments("unknown argument " + arg);
