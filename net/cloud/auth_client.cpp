@@ -147,6 +147,10 @@ void AuthClient::CompleteSignIn(const HttpResponse& response, const std::string&
     if (!response.Ok()) {
         result.error = ErrorCode(response);
         result.unreachable = !response.error.empty() || response.status == 0 || response.status >= 500;
+    } else if (!StringMember(body, "errorMessage").empty()) {
+        // With returnIdpCredential the service tells some refusals in a 200 answer, e.g. a
+        // Google account already linked to another player (FEDERATED_USER_ID_ALREADY_LINKED).
+        result.error = StringMember(body, "errorMessage");
     } else if (idToken.empty() || refreshToken.empty() || userId.empty()) {
         // An IdP answer without tokens asks for linking (needConfirmation), which we do not offer.
         result.error = body.is_object() && body.value("needConfirmation", false) ? "NEED_CONFIRMATION" : "MALFORMED_RESPONSE";
