@@ -32,4 +32,13 @@ int CountSaves(const std::string& text) {
     return collection ? static_cast<int>(collection->size()) : 0;
 }
 
+int CountMissingFrom(const std::string& cloud, const std::string& device) {
+    auto theirs = Collection(cloud);
+    if (!theirs) return 0;
+    const auto ours = save_collection::Parse(device);
+    int missing = 0;
+    for (const auto& [id, save] : theirs->items()) missing += !(ours && ours->contains(id));
+    return missing;
+}
+
 }  // namespace cloud_save_text

@@ -16,4 +16,8 @@ bool IsSaveCollection(const std::string& text);
 // Number of saves in a collection text; 0 when it is not one.
 int CountSaves(const std::string& text);
 
+// Number of saves in the collection `cloud` whose id the collection `device` does not hold:
+// what an upload from the device would lose. 0 when `cloud` is not a collection.
+int CountMissingFrom(const std::string& cloud, const std::string& device);
+
 }  // namespace cloud_save_text

@@ -29,6 +29,8 @@ void ShowPart(const Ref<T>& part, bool shown) {
     if (T* live = part.Get()) live->gameObject().SetActive(shown);
 }
 
+constexpr std::size_t kLargestPicture = 8u << 20;
+
 int StoredKind() { return SettingsStore::Default().GetInt(AuthUtils::kLoggedType, AuthUtils::NONE); }
 
 void StoreKind(int kind) {
@@ -75,7 +77,11 @@ void FirebaseAuth::SetupSignIn() {
     Ref<FirebaseAuth> self(this);
     wire(btnGuest, [self] { if (FirebaseAuth* live = self.Get()) live->SignInAnonymous(); });
     wire(btnGG, [self] { if (FirebaseAuth* live = self.Get()) live->GoogleSignTask(); });
-    wire(btnLogOut, [self] { if (FirebaseAuth* live = self.Get()) live->LogOut(); });
+    wire(btnLogOut, [self] { if (FirebaseAuth* live = self.Get()) live->OnButtonLogOut(); });
+    wire(btnLogOutConfirm, [self] { if (FirebaseAuth* live = self.Get()) live->LogOut(); });
+    wire(btnLogOutCancel, [self] { if (FirebaseAuth* live = self.Get()) Show(live->panelLogOutGuest, false); });
+    wire(btnKeepWithGoogle, [self] { if (FirebaseAuth* live = self.Get()) live->KeepWithGoogle(); });
+    Show(panelLogOutGuest, false);
     ShowPart(btnApple, false);
     ShowPart(textUserName, false);
     Show(panelAccount, false);
@@ -127,7 +133,22 @@ void FirebaseAuth::AuthStateChanged() {
     if (!auth) return;
     const auto& current = auth->CurrentUser();
     const bool same = current.has_value() == user.has_value() && (!current || current->userId == user->userId);
-    if (!same) user = current;
+    if (same) return;
+    // The service ended the session (a revoked or disabled account): nothing of it stays, and
+    // the next menu says so.
+    const bool ended = user && !current && !loggingOut_ && StoredKind() != AuthUtils::NONE;
+    user = current;
+    if (!ended) return;
+    Log("The sign-in was refused by the service; signing out");
+    pendingMessage = kSignInAgain;
+    LogOut();
+}
+
+void FirebaseAuth::TellSignInFailure(const net::AuthResult& result) {
+    Log("Sign-in failed: " + result.error);
+    GameMessage* messages = GameMessage::instance.Get();
+    if (!messages) return;
+    messages->ShowMessage(result.unreachable ? std::string(kSignInUnreachable) : "Sign-in failed: " + result.error);
 }
 
 void FirebaseAuth::IsSignIn() {
@@ -176,7 +197,7 @@ void FirebaseAuth::SignInAnonymous() {
         FirebaseAuth* live = self.Get();
         if (!live) return;
         live->PanelLoading(false);
-        if (!result.ok) return Log(result.error);
+        if (!result.ok) return TellSignInFailure(result);
         live->CompleteSignIn(result, AuthUtils::GUEST);
     });
 }
@@ -200,8 +221,9 @@ void FirebaseAuth::GoogleSignTask() {
     google.configuration.requestIdToken = true;
     google.SignIn([self = Ref<FirebaseAuth>(this)](const GoogleSignIn::Result& picked) {
         FirebaseAuth* live = self.Get();
-        // A cancelled or failed account choice ends here, quietly.
-        if (!live || picked.status != GoogleSignIn::Status::Success) return;
+        // A cancelled account choice ends here, quietly; a failed one says why.
+        if (!live || picked.status == GoogleSignIn::Status::Canceled) return;
+        if (picked.status != GoogleSignIn::Status::Success) return TellSignInFailure(net::AuthResult{false, {}, picked.error, false});
         live->PanelLoading(true);
         if (!live->auth) return live->PanelLoading(false);
         live->auth->SignInWithGoogle(picked.idToken, [self](const net::AuthResult& result) {
@@ -209,6 +231,7 @@ void FirebaseAuth::GoogleSignTask() {
             if (!again) return;
             again->PanelLoading(false);
             if (result.ok) again->CompleteSignIn(result, AuthUtils::GG);
+            else TellSignInFailure(result);
         });
     });
 }
@@ -264,12 +287,41 @@ void FirebaseAuth::AppleAuthAsync(const std::string& identityToken, const std::s
         FirebaseAuth* live = self.Get();
         if (!live) return;
         live->PanelLoading(false);
-        if (!result.ok) return Log(result.error);
+        if (!result.ok) return TellSignInFailure(result);
         live->CompleteSignIn(result, AuthUtils::APPLE);
     });
 }
 
+void FirebaseAuth::OnButtonLogOut() {
+    const bool guest = user && user->IsAnonymous();
+    if (!guest || !panelLogOutGuest.Get()) return LogOut();
+    Show(panelLogOutGuest, true);
+}
+
+void FirebaseAuth::KeepWithGoogle() {
+    Show(panelLogOutGuest, false);
+    GoogleSignIn& google = Google();
+    google.configuration = configuration;
+    google.configuration.requestIdToken = true;
+    google.SignIn([self = Ref<FirebaseAuth>(this)](const GoogleSignIn::Result& picked) {
+        FirebaseAuth* live = self.Get();
+        if (!live || picked.status == GoogleSignIn::Status::Canceled) return;
+        if (picked.status != GoogleSignIn::Status::Success) return TellSignInFailure(net::AuthResult{false, {}, picked.error, false});
+        if (!live->auth) return;
+        live->PanelLoading(true);
+        live->auth->LinkWithGoogle(picked.idToken, [self](const net::AuthResult& result) {
+            FirebaseAuth* again = self.Get();
+            if (!again) return;
+            again->PanelLoading(false);
+            if (!result.ok) return TellSignInFailure(result);
+            again->CompleteSignIn(result, AuthUtils::GG);
+        });
+    });
+}
+
 void FirebaseAuth::LogOut() {
+    loggingOut_ = true;
+    Show(panelLogOutGuest, false);
     if (auth) auth->SignOut();
     if (StoredKind() == AuthUtils::GG) Google().SignOut();
     StoreKind(AuthUtils::NONE);
@@ -298,6 +350,8 @@ void FirebaseAuth::LoadAvatar(const std::string& imageUri, std::function<void(bo
     if (!http_) http_ = std::make_unique<net::HttpClient>(engine::MainThreadQueue::Main());
     net::HttpRequest request;
     request.url = imageUri;
+    // An account picture is small; a larger answer is refused rather than held in memory.
+    request.maxResponseBytes = kLargestPicture;
     http_->Send(std::move(request), [self = Ref<FirebaseAuth>(this), callback](net::HttpResponse response) {
         FirebaseAuth* live = self.Get();
         if (!live) return;

@@ -33,6 +33,8 @@ public:
     // A message for the next menu to show (this device was signed out by another one).
     static inline std::string pendingMessage;
     static constexpr const char* kTakenOverMessage = "Your account was signed in on another device.";
+    static constexpr const char* kSignInUnreachable = "Cannot reach the sign-in service";
+    static constexpr const char* kSignInAgain = "Please sign in again";
     // Opens the Google consent page; the system browser when empty (tests drive a stand-in).
     static inline GoogleSignIn::Opener openBrowser;
     // What the cloud data manager does on this manager's sign-in and sign-out; installed by
@@ -71,6 +73,11 @@ public:
     engine::Ref<engine::GameObject> panelAccount;
     // Shows the account picture once loaded (the scene's placeholder until then).
     engine::Ref<engine::ui::Image> imageUser;
+    // The question before a guest signs out, with its answers and the way to keep the account.
+    engine::Ref<engine::GameObject> panelLogOutGuest;
+    engine::Ref<engine::ui::Button> btnLogOutConfirm;
+    engine::Ref<engine::ui::Button> btnLogOutCancel;
+    engine::Ref<engine::ui::Button> btnKeepWithGoogle;
     // Says that this build has no cloud project; shown instead of the login panel.
     engine::Ref<engine::GameObject> textNotSetUp;
 
@@ -90,6 +97,10 @@ public:
     void SignInApple();
     // Signs out, forgets the player's settings and reloads the menu.
     void LogOut();
+    // The log-out button: a guest is warned first that the guest's cloud copy goes with it.
+    void OnButtonLogOut();
+    // Links a Google account to the signed-in guest, so the user id and the cloud copy stay.
+    void KeepWithGoogle();
     // The sign-out without the menu (another device took the account while this one was in a
     // race): the account, the stored kind, the player's settings and the cloud documents go;
     // the next menu starts signed out.
@@ -114,9 +125,13 @@ public:
 private:
     // Stores the kind after a sign-in and enters the signed-in state.
     void CompleteSignIn(const net::AuthResult& result, int kind);
+    // Tells why a sign-in failed.
+    static void TellSignInFailure(const net::AuthResult& result);
     GoogleSignIn& Google();
 
     std::string userName_;
+    // Set while LogOut runs, so its own sign-out is not taken for a session the service ended.
+    bool loggingOut_ = false;
     int stateListener_ = 0;
     std::unique_ptr<GoogleSignIn> google_;
     std::unique_ptr<net::HttpClient> http_;

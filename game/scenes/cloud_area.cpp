@@ -98,13 +98,17 @@ void Build(GameObject& signInArea, GameObject& canvas, ScrollContentSave& saves)
                                       palette::kApplyDark, "Upload", 48);
     ui::Button& download = RaisedButton(card, "BtnDownload", {{0.5f, 0.0f}, {0.5f, 0.0f}, {195.0f, 200.0f}, {350.0f, 130.0f}},
                                         palette::kAccent, palette::kAccentDark, "Download", 48);
+    // Progress of an upload or download, between the hint and the buttons.
+    ui::Text& status = Label(Placed(card, "Status", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -250.0f}, {760.0f, 70.0f}}), "Text", "", 38,
+                             palette::kInk, ui::TextAnchor::MiddleCenter, true);
     ui::Button& close = RaisedButton(card, "BtnCloseCloud", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 50.0f}, {350.0f, 110.0f}}, palette::kCancel,
                                      palette::kCancelDark, "Close", 44, palette::kInk);
 
     GameObject* confirmScreen = nullptr;
     GameObject& confirm = DialogCard(canvas, "PanelConfirmDownload", 480.0f, confirmScreen);
-    Label(Placed(confirm, "Question", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -40.0f}, {760.0f, 220.0f}}), "Text",
-          "Replace the tracks on this device with the ones in your cloud save?", 44, palette::kInk, ui::TextAnchor::MiddleCenter, true);
+    ui::Text& question = Label(Placed(confirm, "Question", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -40.0f}, {760.0f, 220.0f}}), "Text",
+                               "Replace the tracks on this device with the ones in your cloud save?", 40, palette::kInk,
+                               ui::TextAnchor::MiddleCenter, true);
     ui::Button& replace = RaisedButton(confirm, "BtnConfirmDownload", {{0.5f, 0.0f}, {0.5f, 0.0f}, {195.0f, 60.0f}, {350.0f, 130.0f}},
                                        palette::kGo, palette::kGoDark, "Replace", 48);
     ui::Button& keep = RaisedButton(confirm, "BtnCancelDownload", {{0.5f, 0.0f}, {0.5f, 0.0f}, {-195.0f, 60.0f}, {350.0f, 130.0f}},
@@ -118,8 +122,25 @@ void Build(GameObject& signInArea, GameObject& canvas, ScrollContentSave& saves)
     sync.panelConfirm = confirmScreen;
     sync.btnConfirm = &replace;
     sync.btnCancel = &keep;
+    sync.textQuestion = &question;
+    sync.textStatus = &status;
     sync.saveUI = &saves;
     close.onClick.AddListener(Call(&sync, &SaveToCloud::OnButtonOpen));
+
+    // Before a guest signs out: the guest's cloud copy is lost with the account, unless the
+    // account is kept with Google.
+    GameObject* guestScreen = nullptr;
+    GameObject& guest = DialogCard(canvas, "PanelLogOutGuest", 700.0f, guestScreen);
+    Label(Placed(guest, "Warning", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -40.0f}, {760.0f, 260.0f}}), "Text",
+          "You are signed in as a guest. After signing out, this guest's cloud copy cannot be reached again. Sign out?", 40,
+          palette::kInk, ui::TextAnchor::MiddleCenter, true);
+    auth.btnKeepWithGoogle = &RaisedButton(guest, "BtnKeepWithGoogle", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 210.0f}, {740.0f, 120.0f}},
+                                           kGoogleBlue, kGoogleBlueDark, "Keep this account with Google", 40);
+    auth.btnLogOutConfirm = &RaisedButton(guest, "BtnConfirmLogOut", {{0.5f, 0.0f}, {0.5f, 0.0f}, {195.0f, 60.0f}, {350.0f, 120.0f}},
+                                          palette::kCancel, palette::kCancelDark, "Sign out", 44, palette::kInk);
+    auth.btnLogOutCancel = &RaisedButton(guest, "BtnCancelLogOut", {{0.5f, 0.0f}, {0.5f, 0.0f}, {-195.0f, 60.0f}, {350.0f, 120.0f}},
+                                         palette::kApply, palette::kApplyDark, "Cancel", 44);
+    auth.panelLogOutGuest = guestScreen;
 
     // The loading panel lies over everything while a remote step runs.
     GameObject& block = Filling(canvas, "PanelBlock");

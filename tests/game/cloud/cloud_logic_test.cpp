@@ -7,6 +7,7 @@
 
 #include "codec/image/jpeg.h"
 #include "codec/image/picture_decode.h"
+#include "game/cloud/cloud_save_layout.h"
 #include "game/cloud/cloud_save_text.h"
 #include "game/cloud/match_counter.h"
 #include "game/cloud/raw_nonce.h"
@@ -156,6 +157,69 @@ std::vector<std::uint8_t> PngOf(int width, int height, const std::vector<std::ui
     png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba.data(), 0, nullptr);
     bytes.resize(size);
     return bytes;
+}
+
+TEST(CloudSaveTextTest, AnUploadLosesTheCloudTracksThisDeviceLacks) {
+    const std::string cloud = R"({"a":{"id":"a"},"b":{"id":"b"},"c":{"id":"c"}})";
+    EXPECT_EQ(cloud_save_text::CountMissingFrom(cloud, R"({"a":{},"x":{}})"), 2);
+    EXPECT_EQ(cloud_save_text::CountMissingFrom(cloud, R"({"c":{},"b":{},"a":{}})"), 0);
+    EXPECT_EQ(cloud_save_text::CountMissingFrom(cloud, "not saves"), 3);
+    EXPECT_EQ(cloud_save_text::CountMissingFrom("", R"({"a":{}})"), 0);
+}
+
+TEST(CloudSaveLayoutTest, PartsJoinToTheTextAndNeverCutACharacter) {
+    // Two-, three- and four-byte characters at every offset against a small limit.
+    const std::string text = "a\u00e9b\u20acc\U0001F3CEd" + std::string(40, 'x') + "\u00e9\u00e9\u00e9";
+    for (std::size_t limit = 4; limit <= 12; ++limit) {
+        SCOPED_TRACE(limit);
+        const auto parts = cloud_save_layout::Split(text, limit);
+        std::string joined;
+        for (const std::string& part : parts) {
+            ASSERT_FALSE(part.empty());
+            ASSERT_LE(part.size(), limit);
+            // A part starts on a character's first byte.
+            ASSERT_NE(static_cast<unsigned char>(part[0]) & 0xC0, 0x80);
+            joined += part;
+        }
+        EXPECT_EQ(joined, text);
+    }
+    EXPECT_TRUE(cloud_save_layout::Split("").empty());
+    EXPECT_EQ(cloud_save_layout::Split(std::string(2'500'000, 'y')).size(), 3u);
+}
+
+TEST(CloudSaveLayoutTest, TheManifestReadsBackAndAPartOnlyForItsUploadAndIndex) {
+    const cloud_save_layout::Manifest manifest{"up1", 3, 2'500'000, 90};
+    const auto back = cloud_save_layout::ReadManifest(cloud_save_layout::ManifestFields(manifest));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->upload, "up1");
+    EXPECT_EQ(back->parts, 3);
+    EXPECT_EQ(back->bytes, 2'500'000);
+    EXPECT_EQ(back->saves, 90);
+    EXPECT_EQ(*cloud_save_layout::ManifestFields(manifest).at("text").AsString(), "");
+    // The one-document form and broken manifests are not manifests.
+    EXPECT_FALSE(cloud_save_layout::ReadManifest({{"text", "{}"}}));
+    EXPECT_FALSE(cloud_save_layout::ReadManifest({{"manifest", "up1"}}));
+    EXPECT_FALSE(cloud_save_layout::ReadManifest({{"manifest", FieldMap{{"upload", "up1"}, {"parts", std::int64_t{-1}}, {"bytes", 5}}}}));
+
+    const FieldMap part = cloud_save_layout::PartFields("up1", 1, "slice");
+    EXPECT_EQ(cloud_save_layout::ReadPart(part, "up1", 1), "slice");
+    EXPECT_FALSE(cloud_save_layout::ReadPart(part, "up2", 1));
+    EXPECT_FALSE(cloud_save_layout::ReadPart(part, "up1", 0));
+    EXPECT_TRUE(cloud_save_layout::IsPartOf(cloud_save_layout::PartName("up1", 12), "up1"));
+    EXPECT_FALSE(cloud_save_layout::IsPartOf("up12-0", "up1"));
+    EXPECT_FALSE(cloud_save_layout::IsPartOf("up1", "up1"));
+}
+
+TEST(CloudSaveLayoutTest, TheUpdateTimeIsWrittenAsTheSaveListWritesTimes) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    EXPECT_EQ(cloud_save_layout::LocalTimeText("2027-01-05T00:47:41.123456Z"), "01/05/2027 00:47:41");
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    EXPECT_EQ(cloud_save_layout::LocalTimeText("2026-12-31T23:30:00Z"), "01/01/2027 00:30:00");
+    EXPECT_EQ(cloud_save_layout::LocalTimeText("yesterday"), "");
+    unsetenv("TZ");
+    tzset();
 }
 
 TEST(PictureDecodeTest, PngAndJpegPicturesDecodeToRgba) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <thread>
 
 #include "codec/image/base64.h"
@@ -58,7 +59,10 @@ std::string Sha256Base64Url(const std::string& text) {
 class GoogleStandIn {
 public:
     std::string googleSub = "google-sub-1";
+    std::string googleEmail = "racer@example.com";
     bool deny = false;
+    // Hands out an ID token that is no token, which the sign-in service refuses.
+    bool brokenToken = false;
 
     GoogleStandIn()
         : server_([this](const StandInRequest& request) { return Answer(request); }) {}
@@ -90,8 +94,9 @@ private:
                               Q::Value(form, "client_id") == kClientId && Q::Value(form, "client_secret") == kClientSecret &&
                               Q::Value(form, "redirect_uri") == redirect_ && Sha256Base64Url(Q::Value(form, "code_verifier")) == challenge_;
             if (!good) return {400, {{"Content-Type", "application/json"}}, R"({"error":"invalid_grant"})"};
+            if (brokenToken) return {200, {{"Content-Type", "application/json"}}, json{{"id_token", "not-a-token"}}.dump()};
             const std::string token = cloudtest::FakeIdToken(
-                json{{"sub", googleSub}, {"name", "Racer"}, {"email", "racer@example.com"}, {"picture", Base() + "/picture.png"}}.dump());
+                json{{"sub", googleSub}, {"name", "Racer"}, {"email", googleEmail}, {"picture", Base() + "/picture.png"}}.dump());
             return {200, {{"Content-Type", "application/json"}}, json{{"id_token", token}, {"token_type", "Bearer"}}.dump()};
         }
         if (request.Path() == "/picture.png") return {200, {{"Content-Type", "image/png"}}, kPicture};
@@ -129,15 +134,16 @@ protected:
     }
 
     // The settings file a cloud build would carry, pointed at the emulators and the Google stand-in.
-    void PrepareFolder(const std::filesystem::path& folder) {
+    void PrepareFolder(const std::filesystem::path& folder, const std::string& authHost = EmulatorEnvironment::AuthHost(),
+                       const std::string& firestoreHost = EmulatorEnvironment::FirestoreHost()) {
         std::ofstream(folder / net::kCloudSettingsFile) << json{{"projectId", cloudtest::kProject},
                                                                 {"apiKey", "test-api-key"},
                                                                 {"googleDesktopClientId", kClientId},
                                                                 {"googleDesktopClientSecret", kClientSecret},
                                                                 {"googleAuthEndpoint", google.Base() + "/auth"},
                                                                 {"googleTokenEndpoint", google.Base() + "/token"},
-                                                                {"authHost", EmulatorEnvironment::AuthHost()},
-                                                                {"firestoreHost", EmulatorEnvironment::FirestoreHost()}}
+                                                                {"authHost", authHost},
+                                                                {"firestoreHost", firestoreHost}}
                                                                    .dump();
     }
 
@@ -219,6 +225,17 @@ protected:
         return FramesUntil([&] { return result.has_value(); }) && result->ok;
     }
     std::string UserId() const { return CloudServices::Get()->auth().CurrentUser()->userId; }
+    static const engine::GameObject* GameObject(const std::string& name) { return engine::GameObject::Find(name); }
+    static std::string LabelOf(const std::string& object) {
+        const engine::GameObject* found = engine::GameObject::Find(object);
+        const engine::ui::Text* text = found && found->activeInHierarchy() && found->transform().childCount()
+                                           ? found->transform().GetChild(0)->gameObject().GetComponent<engine::ui::Text>()
+                                           : nullptr;
+        return text && text->gameObject().activeInHierarchy() ? text->text : std::string();
+    }
+    // The cloud panel's progress line and the question's text.
+    static std::string CloudStatus() { return LabelOf("Status"); }
+    static std::string Question() { return LabelOf("Question"); }
     void TakeOverFromAnotherDevice();
 
     GoogleStandIn google;
@@ -324,7 +341,9 @@ TEST_F(CloudMenuTest, UploadThenDownloadOnASecondDeviceRestoresEverySaveWithoutP
     ASSERT_TRUE(FramesUntil([] { return SignedInAs("Racer"); }));
     Tap("BtnCloud");
     Tap("BtnUpload");
+    EXPECT_EQ(CloudStatus(), "Uploading...") << "progress shows from the press on";
     ASSERT_TRUE(MessageShows("Upload complete!"));
+    EXPECT_EQ(CloudStatus(), "");
     // The device keeps its pictures.
     EXPECT_EQ(SettingsStore::Default().GetString(GameUtils::SaveTrack), kTwoSaves);
 
@@ -339,7 +358,12 @@ TEST_F(CloudMenuTest, UploadThenDownloadOnASecondDeviceRestoresEverySaveWithoutP
     ASSERT_TRUE(FramesUntil([] { return SignedInAs("Racer"); }));
     Tap("BtnCloud");
     Tap("BtnDownload");
-    // Nothing is replaced before the player agrees.
+    EXPECT_EQ(CloudStatus(), "Downloading...");
+    // Nothing is replaced before the player has seen both counts and agreed.
+    ASSERT_TRUE(FramesUntil([] { return Shown(GameObject("PanelConfirmDownload")); }));
+    EXPECT_TRUE(std::regex_match(Question(), std::regex(R"(The cloud copy holds 2 tracks from \d\d/\d\d/20\d\d \d\d:\d\d:\d\d; )"
+                                                        R"(replace the 3 tracks on this device\?)")))
+        << Question();
     EXPECT_EQ(SettingsStore::Default().GetString(GameUtils::SaveTrack), kThreeOthers);
     Tap("BtnConfirmDownload");
     ASSERT_TRUE(MessageShows("Download save complete!"));
@@ -356,7 +380,6 @@ TEST_F(CloudMenuTest, DownloadWithoutACloudCopySaysSaveIsEmptyAndKeepsTheSaves) 
     SignInAsGuest();
     Tap("BtnCloud");
     Tap("BtnDownload");
-    Tap("BtnConfirmDownload");
     ASSERT_TRUE(MessageShows("Save is empty!"));
     EXPECT_EQ(SettingsStore::Default().GetString(GameUtils::SaveTrack), kThreeOthers);
     // A cloud copy that is not a collection of saves is refused the same way.
@@ -364,10 +387,166 @@ TEST_F(CloudMenuTest, DownloadWithoutACloudCopySaysSaveIsEmptyAndKeepsTheSaves) 
     ASSERT_TRUE(Write(*admin, "users/" + UserId() + "/Documents/saveTrack", {{"text", "[1,2]"}}));
     Tap("BtnClose");
     Tap("BtnDownload");
-    Tap("BtnConfirmDownload");
     ASSERT_TRUE(FramesUntil([] { return Messages().size() == 1; }));
     EXPECT_EQ(Messages(), std::vector<std::string>{"Save is empty!"});
+    EXPECT_FALSE(Shown(GameObject("PanelConfirmDownload")));
     EXPECT_EQ(SettingsStore::Default().GetString(GameUtils::SaveTrack), kThreeOthers);
+
+    // A copy with no tracks says so and replaces nothing.
+    ASSERT_TRUE(Write(*admin, "users/" + UserId() + "/Documents/saveTrack", {{"text", "{}"}}));
+    Tap("BtnClose");
+    Tap("BtnDownload");
+    ASSERT_TRUE(MessageShows("The cloud copy is empty"));
+    EXPECT_FALSE(Shown(GameObject("PanelConfirmDownload")));
+    EXPECT_EQ(SettingsStore::Default().GetString(GameUtils::SaveTrack), kThreeOthers);
+}
+
+TEST_F(CloudMenuTest, UploadWithNoTracksSaysSoAndUploadOverTracksThisDeviceLacksAsks) {
+    SettingsStore::Default().SetString(GameUtils::SaveTrack, "{}");
+    SignInAsGuest();
+    Tap("BtnCloud");
+    Tap("BtnUpload");
+    ASSERT_TRUE(MessageShows("There are no tracks to upload"));
+    auto admin = Administrator();
+    const std::string path = "users/" + UserId() + "/Documents/saveTrack";
+    EXPECT_EQ(Read(*admin, path).status, net::ReadResult::Status::Missing);
+
+    // The cloud holds two tracks this device does not have.
+    ASSERT_TRUE(Write(*admin, path, {{"text", std::string(kTwoSaves)}}));
+    SettingsStore::Default().SetString(GameUtils::SaveTrack, kThreeOthers);
+    Tap("BtnClose");
+    Tap("BtnUpload");
+    ASSERT_TRUE(FramesUntil([] { return Shown(GameObject("PanelConfirmDownload")); }));
+    EXPECT_EQ(Question(), "The cloud copy holds 2 tracks that this device does not have; replace the cloud copy with the 3 tracks on "
+                          "this device?");
+    Tap("BtnCancelDownload");
+    Frames(20);
+    EXPECT_EQ(*Read(*admin, path).document.fields.at("text").AsString(), kTwoSaves);
+    Tap("BtnUpload");
+    ASSERT_TRUE(FramesUntil([] { return Shown(GameObject("PanelConfirmDownload")); }));
+    Tap("BtnConfirmDownload");
+    ASSERT_TRUE(MessageShows("Upload complete!"));
+    EXPECT_EQ(json::parse(*Read(*admin, path).document.fields.at("text").AsString()).size(), 3u);
+}
+
+TEST_F(CloudMenuTest, AStoppedCloudServiceIsToldInWordsAndNotAsAnEmptySave) {
+    SettingsStore::Default().SetString(GameUtils::SaveTrack, kThreeOthers);
+    PrepareFolder(folder_->path(), EmulatorEnvironment::AuthHost(), "127.0.0.1:" + std::to_string(cloudtest::FreePort()));
+    CloudServices::Reset();
+    SignInAsGuest();
+    Tap("BtnCloud");
+    const auto pressed = std::chrono::steady_clock::now();
+    Tap("BtnDownload");
+    ASSERT_TRUE(MessageShows("Cannot reach the cloud service"));
+    const auto took = std::chrono::steady_clock::now() - pressed;
+    RecordProperty("download_failure_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Cannot reach the cloud service"});
+    Tap("BtnClose");
+    Tap("BtnUpload");
+    ASSERT_TRUE(MessageShows("Cannot reach the cloud service"));
+    EXPECT_EQ(SettingsStore::Default().GetString(GameUtils::SaveTrack), kThreeOthers);
+}
+
+TEST_F(CloudMenuTest, SignInFailuresShowAMessage) {
+    PrepareFolder(folder_->path(), "127.0.0.1:" + std::to_string(cloudtest::FreePort()));
+    CloudServices::Reset();
+    OpenMenu();
+    Tap("BtnGuest");
+    ASSERT_TRUE(MessageShows("Cannot reach the sign-in service"));
+    EXPECT_TRUE(Shown(Auth().panelLogin.Get()));
+    EXPECT_FALSE(Shown(Auth().panelBlock.Get()));
+
+    PrepareFolder(folder_->path());
+    Restart();
+    google.brokenToken = true;
+    OpenMenu();
+    Tap("BtnGoogle");
+    ASSERT_TRUE(FramesUntil([] {
+        const auto texts = Messages();
+        return texts.size() == 1 && texts[0].rfind("Sign-in failed: ", 0) == 0 && texts[0].size() > 16;
+    })) << (Messages().empty() ? "" : Messages()[0]);
+    EXPECT_TRUE(Shown(Auth().panelLogin.Get()));
+}
+
+TEST_F(CloudMenuTest, ASessionTheServiceRefusesSaysPleaseSignInAgainAndSignsOut) {
+    SignInAsGuest();
+    const std::string userId = UserId();
+    ASSERT_EQ(cloudtest::HttpCall("POST",
+                                  "http://" + EmulatorEnvironment::AuthHost() + "/identitytoolkit.googleapis.com/v1/projects/" +
+                                      cloudtest::kProject + "/accounts:update",
+                                  json{{"localId", userId}, {"disableUser", true}}.dump(),
+                                  {"Content-Type: application/json", "Authorization: Bearer owner"}),
+              200);
+    // The next start needs a new ID token, and the service refuses the session.
+    Restart();
+    OpenMenu();
+    ASSERT_TRUE(MessageShows("Please sign in again"));
+    ASSERT_TRUE(FramesUntil([] { return FirebaseAuth::instance && Shown(FirebaseAuth::instance->panelLogin.Get()); }));
+    EXPECT_FALSE(CloudServices::Get()->auth().CurrentUser());
+    EXPECT_EQ(SettingsStore::Default().GetInt(AuthUtils::kLoggedType, -1), AuthUtils::NONE);
+    EXPECT_FALSE(std::filesystem::exists(folder_->path() / net::AuthClient::kSessionFile));
+}
+
+TEST_F(CloudMenuTest, AGuestIsWarnedBeforeSigningOut) {
+    SignInAsGuest();
+    const std::string userId = UserId();
+    Tap("BtnLogOut");
+    EXPECT_TRUE(Shown(GameObject("PanelLogOutGuest")));
+    EXPECT_TRUE(SignedInAs("Guest"));
+    Tap("BtnCancelLogOut");
+    EXPECT_FALSE(Shown(GameObject("PanelLogOutGuest")));
+    EXPECT_EQ(UserId(), userId);
+    Tap("BtnLogOut");
+    Tap("BtnConfirmLogOut");
+    ASSERT_TRUE(FramesUntil([] { return FirebaseAuth::instance && Shown(FirebaseAuth::instance->panelLogin.Get()); }));
+    EXPECT_FALSE(CloudServices::Get()->auth().CurrentUser());
+}
+
+TEST_F(CloudMenuTest, AGuestKeptWithGoogleKeepsItsIdAndItsCloudCopy) {
+    // A Google account that is nobody's yet (other tests sign in with the default one).
+    google.googleSub = "google-kept-" + cloudtest::RandomName();
+    google.googleEmail = google.googleSub + "@example.com";
+    SettingsStore::Default().SetString(GameUtils::SaveTrack, kTwoSaves);
+    SignInAsGuest();
+    const std::string guestId = UserId();
+    Tap("BtnCloud");
+    Tap("BtnUpload");
+    ASSERT_TRUE(MessageShows("Upload complete!"));
+    Tap("BtnClose");
+    Tap("BtnCloseCloud");
+    Tap("BtnLogOut");
+    Tap("BtnKeepWithGoogle");
+    ASSERT_TRUE(FramesUntil([] { return SignedInAs("Racer"); }));
+    EXPECT_EQ(UserId(), guestId);
+    EXPECT_EQ(CloudServices::Get()->auth().CurrentUser()->providerId, "google.com");
+    EXPECT_EQ(SettingsStore::Default().GetInt(AuthUtils::kLoggedType, -1), AuthUtils::GG);
+
+    // Another guest cannot take that Google account: the sign-in says why.
+    TempDataFolder other("cloud-menu-other-guest");
+    PrepareFolder(other.path());
+    Restart();
+    SignInAsGuest();
+    Tap("BtnLogOut");
+    Tap("BtnKeepWithGoogle");
+    ASSERT_TRUE(MessageShows("Sign-in failed: FEDERATED_USER_ID_ALREADY_LINKED"));
+    EXPECT_TRUE(SignedInAs("Guest"));
+
+    // Another device signing in with that Google account finds the guest's copy.
+    TempDataFolder second("cloud-menu-kept");
+    PrepareFolder(second.path());
+    Restart();
+    OpenMenu();
+    Tap("BtnGoogle");
+    ASSERT_TRUE(FramesUntil([] { return SignedInAs("Racer"); }));
+    EXPECT_EQ(UserId(), guestId);
+    Tap("BtnCloud");
+    Tap("BtnDownload");
+    ASSERT_TRUE(FramesUntil([] { return Shown(GameObject("PanelConfirmDownload")); }));
+    Tap("BtnConfirmDownload");
+    ASSERT_TRUE(MessageShows("Download save complete!"));
+    EXPECT_EQ(json::parse(SettingsStore::Default().GetString(GameUtils::SaveTrack)).size(), 2u);
+    engine_.reset();
+    CloudServices::Reset();
 }
 
 // The other device: the same account (its sign-in copied over) writing its own record once
