@@ -245,6 +245,31 @@ TEST_F(HttpClientTest, ErrorStatusIsAnAnswerAndARefusedConnectionIsNot) {
     EXPECT_FALSE(refused->Ok());
 }
 
+TEST_F(HttpClientTest, AnAnswerOverTheLimitEndsWithAClearErrorAndNoBody) {
+    struct Case {
+        const char* path;
+        std::size_t limit;
+        bool tooLarge;
+    };
+    // /echo announces its length; /stream sends chunks of unknown total length.
+    const Case cases[] = {{"/echo", 10, true}, {"/stream", 3, true}, {"/echo", 100'000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        net::HttpRequest request = GetRequest(server.Url(c.path));
+        request.maxResponseBytes = c.limit;
+        std::optional<net::HttpResponse> response;
+        client.Send(request, [&](net::HttpResponse r) { response = std::move(r); });
+        ASSERT_TRUE(DrainUntil(queue, [&] { return response.has_value(); }));
+        EXPECT_EQ(response->tooLarge, c.tooLarge);
+        EXPECT_EQ(response->Ok(), !c.tooLarge);
+        if (c.tooLarge) {
+            EXPECT_EQ(response->error, "answer larger than " + std::to_string(c.limit) + " bytes");
+            EXPECT_TRUE(response->body.empty());
+        }
+    }
+    server.Release();
+}
+
 TEST_F(HttpClientTest, StreamHandsOverPiecesBeforeTheAnswerEnds) {
     std::string received;
     std::optional<net::HttpResponse> done;
