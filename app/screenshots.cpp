@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 #include <tuple>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -177,8 +178,8 @@ void BuildLookSign(Camera& camera) {
 
 // Renders the real menu scene (or another scene) at one screen size into a PNG file, with the
 // car colour panel open when asked; false when it cannot be written.
-bool WriteMenuShot(const std::string& path, int width, int height, bool colourPanel, bool cloudPanel = false,
-                   int scene = GameUtils::MenuIndex) {
+bool WriteMenuShot(const std::string& path, int width, int height, bool colourPanel,
+                   std::optional<cloud_shots::Look> cloudLook = std::nullopt, int scene = GameUtils::MenuIndex) {
     engine::Engine engine({.headless = false, .screenWidth = width, .screenHeight = height});
     engine.Module<engine::Renderer>();
     auto& interface = engine.Module<ui_draw::UiRenderer>();
@@ -198,7 +199,7 @@ bool WriteMenuShot(const std::string& path, int width, int height, bool colourPa
         engine::GameObject* button = engine::GameObject::Find("ColorButton");
         if (auto* press = button ? button->GetComponent<ui::Button>() : nullptr) press->Press();
     }
-    if (cloudPanel) cloud_shots::ShowSignedInWithCloudPanel();
+    if (cloudLook) cloud_shots::Stage(*cloudLook);
     engine.StepFrames(2, 0.02f);
     return engine::png::Write(path, *target->ReadPixelsRGB24());
 }
@@ -255,20 +256,27 @@ int WriteAll(const std::string& folder) {
             std::cout << path << "\n";
         }
     }
-    // The signed-in account corner with the cloud save panel open.
-    for (const auto& [file, width, height] : {std::tuple{"menu_cloud_540x960.png", 540, 960}, std::tuple{"menu_cloud_1280x720.png", 1280, 720}}) {
-        const std::string path = (std::filesystem::path(folder) / file).string();
-        if (!WriteMenuShot(path, width, height, false, true)) {
-            std::cerr << "gridracer: cannot write " << path << "\n";
-            return 1;
+    // The signed-in account corner with the cloud save panel open, its progress, questions and
+    // messages, and the warning before a guest signs out.
+    using cloud_shots::Look;
+    for (const Look look : {Look::Panel, Look::Progress, Look::DownloadQuestion, Look::UploadQuestion, Look::EmptyCopy,
+                            Look::Unreachable, Look::GuestLogOut}) {
+        for (const auto& [width, height] : {std::pair{540, 960}, std::pair{1280, 720}}) {
+            const std::string file =
+                std::string("menu_") + cloud_shots::Name(look) + "_" + std::to_string(width) + "x" + std::to_string(height) + ".png";
+            const std::string path = (std::filesystem::path(folder) / file).string();
+            if (!WriteMenuShot(path, width, height, false, look)) {
+                std::cerr << "gridracer: cannot write " << path << "\n";
+                return 1;
+            }
+            std::cout << path << "\n";
         }
-        std::cout << path << "\n";
     }
 
     // The online game scene as a room shows it before the game server answers.
     for (const auto& [width, height] : kShotSizes) {
         const std::string path = (std::filesystem::path(folder) / ("online_" + std::to_string(width) + "x" + std::to_string(height) + ".png")).string();
-        if (!WriteMenuShot(path, width, height, false, false, GameUtils::GameOnlineIndex)) {
+        if (!WriteMenuShot(path, width, height, false, std::nullopt, GameUtils::GameOnlineIndex)) {
             std::cerr << "gridracer: cannot write " << path << "\n";
             return 1;
         }

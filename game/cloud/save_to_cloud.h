@@ -61,11 +61,14 @@ public:
     // True while an upload or download runs; presses meanwhile are ignored.
     bool Busy() const { return busy_; }
 
+    // Shows the question; its yes runs onYes.
+    void Ask(const std::string& question, std::function<void()> onYes);
+    // The progress line: "Uploading..." for one document, "Uploading... 3 of 14" for parts.
+    void Progress(const char* doing, int done, int total);
+
 private:
     bool Place(cloud_save_store::Place& place) const;
-    void Ask(const std::string& question, std::function<void()> onYes);
     void ShowStatus(const std::string& text);
-    void Progress(const char* doing, int done, int total);
     // Tells a failure in words; a session the service refused signs out.
     void TellFailure(const cloud_save_store::Outcome& outcome, const char* otherwise);
     void Store(const std::string& text);
