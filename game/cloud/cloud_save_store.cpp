@@ -174,6 +174,18 @@ void ReadCopy(std::shared_ptr<DownloadRun> download) {
     });
 }
 
+// Gets a token before the first request, so that a sign-in service that cannot be reached or
+// a refused session is told at once, and not after the document service's own tries.
+void WithSession(const Place& place, std::function<void(const Outcome&)> failed, std::function<void()> next) {
+    if (!place.auth) return next();
+    place.auth->GetIdToken([place, failed = std::move(failed), next = std::move(next)](const std::string& token) {
+        if (token.empty()) return failed(Failed(place, false, false, "no ID token for the session"));
+        next();
+    });
+}
+
+void StartUpload(std::shared_ptr<UploadRun> upload);
+
 }  // namespace
 
 void Upload(const Place& place, std::string text, int saves, Progress progress, std::function<void(const Outcome&)> done) {
@@ -182,10 +194,17 @@ void Upload(const Place& place, std::string text, int saves, Progress progress, 
     upload->saves = saves;
     upload->progress = std::move(progress);
     upload->done = std::move(done);
+    upload->text = std::move(text);
     upload->Report(0, 1);
-    if (text.size() <= layout::kDocumentTextLimit) {
+    WithSession(place, [upload](const Outcome& outcome) { upload->done(outcome); }, [upload] { StartUpload(upload); });
+}
+
+namespace {
+
+void StartUpload(std::shared_ptr<UploadRun> upload) {
+    const Place& place = upload->place;
+    if (upload->text.size() <= layout::kDocumentTextLimit) {
         // The one-document form, which every version of the game reads.
-        upload->text = std::move(text);
         place.store->Set(CopyPath(place), net::FieldMap{{"text", upload->text}}, [upload](const net::WriteResult& result) {
             if (!result.ok) return upload->done(Failed(upload->place, result.unreachable, false, result.error));
             upload->Report(1, 1);
@@ -194,18 +213,26 @@ void Upload(const Place& place, std::string text, int saves, Progress progress, 
         return;
     }
     upload->name = layout::NewUploadName();
-    upload->pieces = layout::Split(text);
-    upload->text = std::move(text);
+    upload->pieces = layout::Split(upload->text);
     upload->Report(0, static_cast<int>(upload->pieces.size()) + 1);
     WritePart(upload, 0);
 }
+
+}  // namespace
 
 void Download(const Place& place, Progress progress, std::function<void(const DownloadOutcome&)> done) {
     auto download = std::make_shared<DownloadRun>();
     download->place = place;
     download->progress = std::move(progress);
     download->done = std::move(done);
-    ReadCopy(download);
+    WithSession(
+        place,
+        [download](const Outcome& outcome) {
+            DownloadOutcome failed;
+            static_cast<Outcome&>(failed) = outcome;
+            download->done(failed);
+        },
+        [download] { ReadCopy(download); });
 }
 
 }  // namespace cloud_save_store

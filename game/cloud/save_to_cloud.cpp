@@ -120,7 +120,9 @@ void SaveToCloud::TellFailure(const cloud_save_store::Outcome& outcome, const ch
         case Failure::Unreachable: return Tell(kUnreachable);
         case Failure::NoCopy: return Tell("Save is empty!");
         case Failure::SessionEnded:
-            // Nothing stale stays: the device signs out, and the next menu says why.
+            // Nothing stale stays: the device signs out, and the next menu says why. The sign-in
+            // manager may have seen the refusal first and be signing out already.
+            if (FirebaseAuth::pendingMessage == kSignInAgain) return;
             FirebaseAuth::pendingMessage = kSignInAgain;
             if (FirebaseAuth* auth = FirebaseAuth::instance.Get()) auth->LogOut();
             else FirebaseAuth::SignOutOutsideMenu();

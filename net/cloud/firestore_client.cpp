@@ -216,6 +216,9 @@ void FirestoreClient::Send(std::shared_ptr<Call> call) {
         const auto spent = std::chrono::steady_clock::now() - call->started;
         const auto left = std::chrono::duration_cast<std::chrono::seconds>(kCallBudget - spent).count();
         request.connectTimeoutSeconds = std::clamp<long>(static_cast<long>(left), 1, request.connectTimeoutSeconds);
+        // A service that takes the request and then says nothing is dropped within the budget
+        // too; a transfer that moves data may take longer.
+        if (request.stallSeconds == 0) request.stallSeconds = std::max<long>(static_cast<long>(left), 1);
         http_.Send(std::move(request), [this, call](HttpResponse response) {
             if (response.error.empty() && response.status == 401 && !call->refreshed && refresh_) {
                 call->refreshed = true;

@@ -90,7 +90,8 @@ public:
     // Tries of one read or write before it reports the failure (waits of 0.5, 1, 2, 4 s between).
     static constexpr int kMostAttempts = 5;
     // No try of a read or write starts later than this after the first, and a try's connection
-    // set-up ends by then: a service that cannot be reached is reported within this time.
+    // set-up, or a silence in its answer, ends by then: a service that cannot be reached, or that
+    // takes requests and never answers, is reported within this time.
     static constexpr std::chrono::milliseconds kCallBudget{8000};
 
     // `refresh` hands over a newly issued token (for a refused one); none: 401 is final.

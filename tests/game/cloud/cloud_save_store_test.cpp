@@ -1,6 +1,10 @@
 #include "game/cloud/cloud_save_store.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -196,16 +200,30 @@ TEST_F(CloudSaveStoreTest, ACopyAnOlderDeviceWroteOverAPartedOneIsTheOneDownload
     EXPECT_EQ(downloaded.text, older);
 }
 
-TEST_F(CloudSaveStoreTest, NoCopyAndAnUnreachableServiceAreToldApart) {
+TEST_F(CloudSaveStoreTest, NoCopyAndAnUnreachableOrSilentServiceAreToldApart) {
     EXPECT_EQ(Download(*first).failure, store::Failure::NoCopy);
-    net::CloudSettings away = settings;
-    away.firestoreHost = "127.0.0.1:" + std::to_string(cloudtest::FreePort());
-    net::AuthClient* auth = first->auth.get();
-    first->documents = std::make_unique<net::FirestoreClient>(
-        away, queue, [auth](std::function<void(const std::string&)> next) { auth->GetIdToken(std::move(next)); });
-    const store::DownloadOutcome download = Download(*first);
-    EXPECT_EQ(download.failure, store::Failure::Unreachable) << download.detail;
-    EXPECT_EQ(Upload(*first, ManySaves(1, 1)).failure, store::Failure::Unreachable);
+    // A service that takes connections and never answers: a socket that listens and no more.
+    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(silent, 16), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    for (const std::string& host : {"127.0.0.1:" + std::to_string(cloudtest::FreePort()), "127.0.0.1:" + std::to_string(ntohs(address.sin_port))}) {
+        SCOPED_TRACE(host);
+        net::CloudSettings away = settings;
+        away.firestoreHost = host;
+        net::AuthClient* auth = first->auth.get();
+        first->documents = std::make_unique<net::FirestoreClient>(
+            away, queue, [auth](std::function<void(const std::string&)> next) { auth->GetIdToken(std::move(next)); });
+        const store::DownloadOutcome download = Download(*first);
+        EXPECT_EQ(download.failure, store::Failure::Unreachable) << download.detail;
+        const store::Outcome upload = Upload(*first, ManySaves(1, 1));
+        EXPECT_EQ(upload.failure, store::Failure::Unreachable) << upload.detail;
+    }
+    ::close(silent);
 }
 
 }  // namespace
