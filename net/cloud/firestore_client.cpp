@@ -202,6 +202,9 @@ void FirestoreClient::WithFreshToken(std::function<void(const std::string&)> nex
 }
 
 namespace {
+// A write body this small takes well under a second on any link.
+constexpr std::size_t kSmallBody = 64 * 1024;
+
 // Answers worth another try: no answer at all, too many requests, or a server-side failure.
 bool IsPassing(const HttpResponse& response) {
     return !response.error.empty() || response.status == 0 || response.status == 429 || response.status >= 500;
@@ -219,6 +222,11 @@ void FirestoreClient::Send(std::shared_ptr<Call> call) {
         // A service that takes the request and then says nothing is dropped within the budget
         // too; a transfer that moves data may take longer.
         if (request.stallSeconds == 0) request.stallSeconds = std::max<long>(static_cast<long>(left), 1);
+        // The bytes of a sent body count as movement for a few seconds; a small write has no
+        // reason to outlast the budget, so it gets the budget as its whole time.
+        if (!request.body.empty() && request.body.size() < kSmallBody) {
+            request.timeoutSeconds = std::clamp<long>(static_cast<long>(left), 1, request.timeoutSeconds);
+        }
         http_.Send(std::move(request), [this, call](HttpResponse response) {
             if (response.error.empty() && response.status == 401 && !call->refreshed && refresh_) {
                 call->refreshed = true;
