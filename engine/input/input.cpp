@@ -23,6 +23,9 @@ void InputSystem::BeginFrame() {
     for (int b = 0; b < 3; ++b) mouseDown[b] = mouseUp[b] = false;
     keysDown.clear();
     keysUp.clear();
+    typed.clear();
+    scrollDelta = Vector2{};
+    keyboardTakenThisFrame = keyboardOwner != nullptr;
 
     // One phase change per finger, button and key per frame: a press and release injected
     // together show as down in one frame and up in the next, as on a device.
@@ -51,6 +54,17 @@ void InputSystem::BeginFrame() {
                 (event.down ? mouseDown : mouseUp)[b] = true;
                 break;
             }
+            case Event::Kind::Text:
+                // Text typed while no field listens goes nowhere.
+                if (keyboardOwner) typed += event.text;
+                break;
+            case Event::Kind::Scroll:
+                scrollDelta = scrollDelta + event.position;
+                break;
+            case Event::Kind::Composition:
+                composition = event.text;
+                compositionCursor = event.id;
+                break;
             case Event::Kind::Key: {
                 if (changedKeys.count(event.id)) {
                     later.push_back(event);
@@ -116,6 +130,7 @@ Touch Input::GetTouch(int index) {
 const std::vector<Touch>& Input::touches() { return System().touches; }
 
 Vector2 Input::mousePosition() { return System().mousePosition; }
+Vector2 Input::mouseScrollDelta() { return System().scrollDelta; }
 
 bool Input::GetMouseButton(int button) {
     const int b = ButtonIndex(button);
@@ -130,9 +145,38 @@ bool Input::GetMouseButtonUp(int button) {
     return b >= 0 && System().mouseUp[b];
 }
 
-bool Input::GetKey(KeyCode key) { return System().keysHeld.count(static_cast<int>(key)) > 0; }
-bool Input::GetKeyDown(KeyCode key) { return System().keysDown.count(static_cast<int>(key)) > 0; }
-bool Input::GetKeyUp(KeyCode key) { return System().keysUp.count(static_cast<int>(key)) > 0; }
+namespace {
+
+bool HiddenFromGame(KeyCode key) { return key != KeyCode::Tab && Input::keyboardTaken(); }
+
+}  // namespace
+
+bool Input::GetKey(KeyCode key) { return !HiddenFromGame(key) && FieldKey(key); }
+bool Input::GetKeyDown(KeyCode key) { return !HiddenFromGame(key) && FieldKeyDown(key); }
+bool Input::GetKeyUp(KeyCode key) { return !HiddenFromGame(key) && System().keysUp.count(static_cast<int>(key)) > 0; }
+bool Input::FieldKey(KeyCode key) { return System().keysHeld.count(static_cast<int>(key)) > 0; }
+bool Input::FieldKeyDown(KeyCode key) { return System().keysDown.count(static_cast<int>(key)) > 0; }
+
+const std::string& Input::inputString() { return System().typed; }
+const std::string& Input::compositionString() { return System().composition; }
+int Input::compositionCursor() { return System().compositionCursor; }
+
+void Input::SetKeyboardOwner(const void* owner) {
+    InputSystem& system = System();
+    if (owner != system.keyboardOwner) {
+        // A new owner never sees the half-typed text or composition of the one before.
+        system.typed.clear();
+        system.composition.clear();
+        system.compositionCursor = 0;
+    }
+    system.keyboardOwner = owner;
+    if (owner) system.keyboardTakenThisFrame = true;
+}
+const void* Input::keyboardOwner() { return System().keyboardOwner; }
+bool Input::keyboardTaken() {
+    const InputSystem& system = System();
+    return system.keyboardOwner != nullptr || system.keyboardTakenThisFrame;
+}
 
 float Input::GetAxis(std::string_view name) {
     auto pair = [](KeyCode negative, KeyCode negativeAlt, KeyCode positive, KeyCode positiveAlt) {
@@ -147,19 +191,31 @@ float Input::GetAxis(std::string_view name) {
 }
 
 void Input::InjectTouch(int fingerId, TouchPhase phase, Vector2 position) {
-    System().Queue({InputSystem::Event::Kind::Touch, fingerId, phase, false, position});
+    System().Queue({InputSystem::Event::Kind::Touch, fingerId, phase, false, position, {}});
 }
 
 void Input::InjectPointerMove(Vector2 position) {
-    System().Queue({InputSystem::Event::Kind::PointerMove, 0, TouchPhase::Moved, false, position});
+    System().Queue({InputSystem::Event::Kind::PointerMove, 0, TouchPhase::Moved, false, position, {}});
 }
 
 void Input::InjectMouseButton(int button, bool down) {
-    System().Queue({InputSystem::Event::Kind::MouseButton, button, TouchPhase::Began, down, {}});
+    System().Queue({InputSystem::Event::Kind::MouseButton, button, TouchPhase::Began, down, {}, {}});
 }
 
 void Input::InjectKey(KeyCode key, bool down) {
-    System().Queue({InputSystem::Event::Kind::Key, static_cast<int>(key), TouchPhase::Began, down, {}});
+    System().Queue({InputSystem::Event::Kind::Key, static_cast<int>(key), TouchPhase::Began, down, {}, {}});
+}
+
+void Input::InjectScroll(Vector2 turns) {
+    System().Queue({InputSystem::Event::Kind::Scroll, 0, TouchPhase::Moved, false, turns, {}});
+}
+
+void Input::InjectText(std::string_view utf8) {
+    System().Queue({InputSystem::Event::Kind::Text, 0, TouchPhase::Began, false, {}, std::string(utf8)});
+}
+
+void Input::InjectComposition(std::string_view utf8, int cursor) {
+    System().Queue({InputSystem::Event::Kind::Composition, cursor, TouchPhase::Began, false, {}, std::string(utf8)});
 }
 
 }  // namespace engine

@@ -37,6 +37,11 @@ GRIDRACER_SDL_FORWARD(int, SDL_GetDisplayUsableBounds, (int displayIndex, SDL_Re
 GRIDRACER_SDL_FORWARD(int, SDL_PollEvent, (SDL_Event * event), (event))
 GRIDRACER_SDL_FORWARD(int, SDL_SetClipboardText, (const char* text), (text))
 GRIDRACER_SDL_FORWARD(char*, SDL_GetClipboardText, (void), ())
+GRIDRACER_SDL_FORWARD(void, SDL_StartTextInput, (void), ())
+GRIDRACER_SDL_FORWARD(void, SDL_StopTextInput, (void), ())
+GRIDRACER_SDL_FORWARD(SDL_bool, SDL_IsTextInputActive, (void), ())
+GRIDRACER_SDL_FORWARD(void, SDL_SetTextInputRect, (const SDL_Rect* rect), (rect))
+GRIDRACER_SDL_FORWARD(int, SDL_PushEvent, (SDL_Event * event), (event))
 
 GRIDRACER_SDL_FORWARD(int, SDL_GL_SetAttribute, (SDL_GLattr attr, int value), (attr, value))
 GRIDRACER_SDL_FORWARD(SDL_GLContext, SDL_GL_CreateContext, (SDL_Window * window), (window))

@@ -11,6 +11,7 @@
 #include "engine/services/device.h"
 #include "engine/services/log.h"
 #include "engine/services/clipboard.h"
+#include "engine/services/text_input.h"
 
 namespace engine {
 namespace {
@@ -37,6 +38,9 @@ KeyCode MapKey(SDL_Keycode key) {
         case SDLK_RALT: return KeyCode::RightAlt;
         case SDLK_PAGEUP: return KeyCode::PageUp;
         case SDLK_PAGEDOWN: return KeyCode::PageDown;
+        case SDLK_DELETE: return KeyCode::Delete;
+        case SDLK_HOME: return KeyCode::Home;
+        case SDLK_END: return KeyCode::End;
         default: return KeyCode::None;
     }
 }
@@ -47,7 +51,10 @@ Vector2 ToScreen(float x, float y) { return {x, static_cast<float>(Screen::heigh
 }  // namespace
 
 SdlWindow::~SdlWindow() {
-    if (window_) Clipboard::SetBackend({});
+    if (window_) {
+        Clipboard::SetBackend({});
+        TextInput::SetBackend({});
+    }
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     if (window_ || context_) SDL_Quit();
@@ -93,6 +100,13 @@ bool SdlWindow::Open(const std::string& title, int width, int height) {
                                std::string copy = text ? text : "";
                                SDL_free(text);
                                return copy;
+                           }});
+    // SDL turns text input on with the video; it is on only while a text field has the focus
+    // (a phone shows its keyboard then).
+    TextInput::SetBackend({[] { SDL_StartTextInput(); }, [] { SDL_StopTextInput(); },
+                           [](const TextInput::Area& area) {
+                               SDL_Rect rect{area.x, area.y, area.width, area.height};
+                               SDL_SetTextInputRect(&rect);
                            }});
     int drawableWidth = width, drawableHeight = height;
     SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
@@ -147,8 +161,16 @@ bool SdlWindow::PumpEvents(Engine& engine) {
                 Input::InjectTouch(1 + static_cast<int>(event.tfinger.fingerId % 1000), phase, at);
                 break;
             }
+            case SDL_MOUSEWHEEL: {
+                const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                Input::InjectScroll(Vector2{flip * static_cast<float>(event.wheel.x), flip * static_cast<float>(event.wheel.y)});
+                break;
+            }
+            case SDL_TEXTINPUT: Input::InjectText(event.text.text); break;
+            case SDL_TEXTEDITING: Input::InjectComposition(event.edit.text, event.edit.start); break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
+                // Text fields time their own key repeats, the same on every platform.
                 if (event.key.repeat == 0) {
                     const KeyCode key = MapKey(event.key.keysym.sym);
                     if (key != KeyCode::None) Input::InjectKey(key, event.type == SDL_KEYDOWN);

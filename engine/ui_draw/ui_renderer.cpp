@@ -20,14 +20,17 @@
 #include "engine/render/graphics.h"
 #include "engine/render/renderer.h"
 #include "engine/services/log.h"
+#include "engine/services/text_input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_area.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_metrics.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui_draw/draw_list_gl.h"
 #include "engine/ui_draw/font_library.h"
@@ -58,6 +61,26 @@ const Color kPressedTint(0.78f, 0.78f, 0.78f, 1.0f);
 constexpr float kPi = 3.14159265358979f;
 
 ImTextureID TextureId(GLuint texture) { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)); }
+
+float CanvasScale(const ui::Text& label) {
+    const Canvas* canvas = label.gameObject().GetComponentInParent<Canvas>();
+    return canvas ? canvas->scaleFactor() : 1.0f;
+}
+
+// How wide a label draws text on one line, in its canvas' units.
+float MeasureLine(const ui::Text& label, std::string_view text) {
+    if (text.empty()) return 0.0f;
+    const std::vector<ui::TextRun> runs{ui::TextRun{std::string(text), label.bold, label.fontSize}};
+    return LayOutText(runs, label.fontSize, label.bold, ui::TextAnchor::UpperLeft, Rect(0.0f, 0.0f, 1e6f, 1e6f), CanvasScale(label), 1.0f)
+        .endX;
+}
+
+// How tall a label's text stands wrapped to width, in its canvas' units.
+float MeasureWrapped(const ui::Text& label, float width) {
+    const std::vector<ui::TextRun> runs = label.Runs();
+    return LayOutText(runs, label.fontSize, label.bold, ui::TextAnchor::UpperLeft, Rect(0.0f, 0.0f, width, 1e6f), CanvasScale(label), 1.0f)
+        .height;
+}
 
 ImU32 Pack(const Color& c) {
     const auto channel = [](float v) { return static_cast<ImU32>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
@@ -109,8 +132,13 @@ public:
         Rect rect;
         const bool hasRect = RectOf(object, rect);
         if (hasRect) DrawOwn(object, rect);
+        // A scroll area shows its content only inside itself.
+        const auto* scroll = object.GetComponent<ui::ScrollArea>();
+        const bool clip = hasRect && scroll && scroll->enabled();
+        if (clip) list_.PushClipRect(TopLeft(rect), BottomRight(rect), true);
         const Transform& t = object.transform();
         for (std::size_t i = 0; i < t.childCount(); ++i) Walk(t.GetChild(i)->gameObject());
+        if (clip) list_.PopClipRect();
         // The caret goes over the field's labels, which are its children.
         if (hasRect) {
             if (auto* field = object.GetComponent<ui::InputField>(); field && field->enabled()) DrawCaret(*field);
@@ -269,31 +297,88 @@ private:
         return LayOutText(runs, text.fontSize, text.bold, text.alignment, box, unitScale(text), pixelScale_);
     }
 
+    // The field whose typed text this label shows, if any.
+    static const ui::InputField* FieldOf(const ui::Text& text) {
+        const Transform* parent = text.transform().parent();
+        const auto* field = parent ? parent->gameObject().GetComponent<ui::InputField>() : nullptr;
+        return field && field->enabled() && field->textComponent.Get() == &text ? field : nullptr;
+    }
+
     void DrawText(const ui::Text& text, const Rect& rect, const Color& tint) {
         const Color color = Multiply(text.color, tint);
         if (color.a <= 0.0f || text.text.empty()) return;
         const ImU32 col = Pack(color);
-        for (const PlacedRun& run : Layout(text, rect).runs) {
+        if (const ui::InputField* field = FieldOf(text)) {
+            DrawFieldLine(*field, text, rect, col);
+            return;
+        }
+        DrawRuns(Layout(text, rect), col);
+    }
+
+    void DrawRuns(const TextLayout& layout, ImU32 col) {
+        for (const PlacedRun& run : layout.runs) {
             // Whole pixels keep glyph edges crisp on screen.
             const ImVec2 at = snap_ ? ImVec2(std::round(run.x), std::round(run.y)) : ImVec2(run.x, run.y);
             list_.AddText(run.font, run.size, at, col, run.text.data(), run.text.data() + run.text.size());
         }
     }
 
+    // A field's text on one line, shifted by the field's scroll and cut at the label's edges.
+    TextLayout FieldLine(const ui::Text& label, const Rect& rect, std::string_view text, float scroll) const {
+        std::vector<ui::TextRun> runs;
+        if (!text.empty()) runs.push_back(ui::TextRun{std::string(text), label.bold, label.fontSize});
+        const int row = static_cast<int>(label.alignment) / 3;
+        const auto anchor = static_cast<ui::TextAnchor>(row * 3);
+        const Rect box(rect.xMin() - scroll, flipHeight_ - rect.yMax(), 1e6f, rect.height);
+        return LayOutText(runs, label.fontSize, label.bold, anchor, box, unitScale(label), pixelScale_);
+    }
+
+    void DrawFieldLine(const ui::InputField& field, const ui::Text& label, const Rect& rect, ImU32 col) {
+        const std::string& shown = label.text;
+        const float scroll = field.scroll();
+        const TextLayout line = FieldLine(label, rect, shown, scroll);
+        list_.PushClipRect(TopLeft(rect), BottomRight(rect), true);
+        const auto xAt = [&](std::size_t offset) {
+            return FieldLine(label, rect, std::string_view(shown).substr(0, std::min(offset, shown.size())), scroll).endX;
+        };
+        bool visible = true;
+        const ControlStyle& s = StyleOf(field.gameObject(), visible);
+        if (field.isFocused() && field.selectionStart() != field.selectionEnd()) {
+            Color highlight = s.accent;
+            highlight.a = 0.3f;
+            list_.AddRectFilled(ImVec2(xAt(field.selectionStart()), line.endTop), ImVec2(xAt(field.selectionEnd()), line.endTop + line.endHeight),
+                                Pack(highlight));
+        }
+        DrawRuns(line, col);
+        if (field.compositionLength() > 0) {
+            // The input method's text being composed is underlined.
+            const float from = xAt(field.caret()), to = xAt(field.shownCaret());
+            const float y = line.endTop + line.endHeight * 0.9f;
+            list_.AddLine(ImVec2(from, y), ImVec2(to, y), col, std::max(1.0f, line.endHeight * 0.05f));
+        }
+        list_.PopClipRect();
+    }
+
     void DrawCaret(const ui::InputField& field) {
-        if (!field.isFocused() || !owner_.CaretVisible(field)) return;
+        if (!field.isFocused()) return;
         const ui::Text* label = field.textComponent.Get();
         if (!label) return;
         Rect rect;
         if (!RectOf(label->gameObject(), rect)) return;
-        const TextLayout layout = Layout(*label, rect);
+        const std::string_view before = std::string_view(field.shownText()).substr(0, field.shownCaret());
+        const TextLayout layout = FieldLine(*label, rect, before, field.scroll());
+        const float width = std::max(2.0f, layout.endHeight * 0.06f);
+        const float inset = layout.endHeight * 0.12f;
+        const float x = std::clamp(layout.endX, rect.xMin(), rect.xMax() - width);
+        // The input method's candidate window opens under the caret.
+        if (snap_) {
+            TextInput::SetCandidateArea({static_cast<int>(x), static_cast<int>(layout.endTop), static_cast<int>(width),
+                                         static_cast<int>(layout.endHeight)});
+        }
+        if (!owner_.CaretVisible(field)) return;
         bool visible = true;
         const ControlStyle& s = StyleOf(field.gameObject(), visible);
         if (!visible) return;
-        const float width = std::max(2.0f, layout.endHeight * 0.06f);
-        const float inset = layout.endHeight * 0.12f;
-        // After the last character, or just before the first one while only the placeholder shows.
-        const float x = label->text.empty() ? layout.endX - width - 1.0f : layout.endX + 1.0f;
         list_.AddRectFilled(ImVec2(x, layout.endTop + inset), ImVec2(x + width, layout.endTop + layout.endHeight - inset), Pack(s.accent));
     }
 
@@ -378,6 +463,8 @@ UiRenderer::UiRenderer() {
     // Created through the engine, the 3D renderer comes first in the module order, so the
     // interface is drawn over the scene every frame.
     (void)Engine::Current().Module<Renderer>();
+    // Fields measure their text as it is drawn, to place the caret and scroll.
+    if (FontLibrary::Shared()) ui::TextMetrics::SetMeasures({&MeasureLine, &MeasureWrapped});
 }
 
 UiRenderer::~UiRenderer() = default;

@@ -158,12 +158,16 @@ TEST_F(ControlsTest, IntegerFieldTakesDigitsAndALeadingMinusOnly) {
     ends.clear();
     Click({100, 25});
     ASSERT_TRUE(field.isFocused());
+    // Keys come with the text they type, as the platform sends them.
     Input::InjectKey(KeyCode::Alpha3, true);
+    Input::InjectText("3");
     Input::InjectKey(KeyCode::A, true);
+    Input::InjectText("a");
     engine.Step(0.02f);
     Input::InjectKey(KeyCode::Alpha3, false);
     Input::InjectKey(KeyCode::A, false);
     Input::InjectKey(KeyCode::Alpha0, true);
+    Input::InjectText("0");
     engine.Step(0.02f);
     EXPECT_EQ(field.text(), "30");
     EXPECT_EQ(shown.text, "30");

@@ -56,11 +56,20 @@ protected:
         Frames();
     }
 
+    // A digit key as the platform delivers it: the key, and the character it types.
+    void PressDigit(char digit) {
+        engine::Input::InjectKey(static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::Alpha0) + (digit - '0')), true);
+        engine::Input::InjectText(std::string(1, digit));
+        Frames();
+        engine::Input::InjectKey(static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::Alpha0) + (digit - '0')), false);
+        Frames();
+    }
+
     // Taps a number field, types the digits and ends the edit with Return.
     void TypeNumber(const std::string& field, const std::string& digits) {
         Tap(field);
         ASSERT_TRUE(Part<engine::ui::InputField>(field).isFocused()) << field;
-        for (char digit : digits) Press(static_cast<engine::KeyCode>(static_cast<int>(engine::KeyCode::Alpha0) + (digit - '0')));
+        for (char digit : digits) PressDigit(digit);
         Press(engine::KeyCode::Return);
     }
 };
@@ -182,12 +191,12 @@ TEST_F(MenuSceneTest, TabMovesBetweenTheSizeFields) {
     auto& height = Part<engine::ui::InputField>("HeightField");
     Press(engine::KeyCode::Tab);
     ASSERT_TRUE(width.isFocused());
-    Press(engine::KeyCode::Alpha8);
+    PressDigit('8');
     Press(engine::KeyCode::Tab);
     EXPECT_FALSE(width.isFocused());
     EXPECT_TRUE(height.isFocused());
     EXPECT_EQ(engine::SettingsStore::Default().GetInt("current_xz", 0), 8);
-    Press(engine::KeyCode::Alpha2);
+    PressDigit('2');
     Press(engine::KeyCode::Tab);
     EXPECT_TRUE(width.isFocused());
     EXPECT_EQ(engine::SettingsStore::Default().GetInt("current_y", 0), 2);

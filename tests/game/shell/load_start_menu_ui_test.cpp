@@ -119,6 +119,7 @@ TEST_F(StartMenuTest, TypedWidthIsTakenOverWhenTheEditEnds) {
     ASSERT_TRUE(width->isFocused());
     for (KeyCode key : {KeyCode::Alpha1, KeyCode::Alpha3}) {
         Input::InjectKey(key, true);
+        Input::InjectText(std::string(1, static_cast<char>('0' + static_cast<int>(key) - static_cast<int>(KeyCode::Alpha0))));
         engine().Step(0.02f);
         Input::InjectKey(key, false);
         engine().Step(0.02f);
