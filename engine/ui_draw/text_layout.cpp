@@ -72,6 +72,29 @@ std::vector<Atom> Split(const std::vector<ui::TextRun>& runs, float unitScale, f
     return atoms;
 }
 
+// A word wider than the box, cut into pieces that each fit (at least one character each).
+std::vector<Atom> BreakWord(const Atom& word, float width) {
+    std::vector<Atom> pieces;
+    Atom piece;
+    piece.style = word.style;
+    for (std::size_t i = 0; i < word.text.size();) {
+        std::size_t next = i + 1;
+        while (next < word.text.size() && (static_cast<unsigned char>(word.text[next]) & 0xC0) == 0x80) ++next;
+        const std::string character = word.text.substr(i, next - i);
+        const float advance = Measure(word.style, character);
+        if (!piece.text.empty() && piece.width + advance > width + 0.01f) {
+            pieces.push_back(piece);
+            piece.text.clear();
+            piece.width = 0.0f;
+        }
+        piece.text += character;
+        piece.width += advance;
+        i = next;
+    }
+    if (!piece.text.empty()) pieces.push_back(piece);
+    return pieces;
+}
+
 void Grow(Line& line, const Style& style) {
     line.height = std::max(line.height, style.size);
     line.ascent = std::max(line.ascent, style.ascent);
@@ -91,8 +114,16 @@ TextLayout LayOutText(const std::vector<ui::TextRun>& runs, int baseFontSize, bo
     if (!FontLibrary::Shared()) return layout;
     const Style base = StyleOf(baseBold, baseFontSize, unitScale, pixelScale);
 
-    std::vector<Line> lines(1);
+    std::vector<Atom> atoms;
     for (Atom& atom : Split(runs, unitScale, pixelScale)) {
+        if (!atom.space && !atom.lineBreak && atom.width > box.width + 0.01f && box.width > 0.0f) {
+            for (Atom& piece : BreakWord(atom, box.width)) atoms.push_back(std::move(piece));
+        } else {
+            atoms.push_back(std::move(atom));
+        }
+    }
+    std::vector<Line> lines(1);
+    for (Atom& atom : atoms) {
         Line* line = &lines.back();
         if (atom.lineBreak) {
             // An empty line still takes the height of the style it was broken in.

@@ -22,8 +22,8 @@ struct PlacedRun {
 };
 
 // A label laid out in a box: runs wrapped at spaces to the box width, lines stacked and the
-// block aligned inside the box by its anchor. Words longer than the box overflow it rather
-// than being cut.
+// block aligned inside the box by its anchor. A word longer than the box is broken between
+// characters.
 struct TextLayout {
     std::vector<PlacedRun> runs;
     // Where a caret after the last character stands: its x, the top of the last line and

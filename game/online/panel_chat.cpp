@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_metrics.h"
 #include "game/online/network_client.h"
 #include "game/online/wire_records.h"
 
@@ -64,53 +66,72 @@ engine::Color PanelChat::EntryColor(const std::string& from) const {
     return colorchat;
 }
 
+namespace {
+
+engine::ui::Text& EntryLabel(GameObject& entry, const std::string& name, float fromShare, float toShare, const std::string& text,
+                             int fontSize, const engine::Color& color, bool bold) {
+    GameObject& object = GameObject::Create(name, &entry.transform());
+    auto& rect = object.AddComponent<engine::ui::RectTransform>();
+    rect.anchorMin = engine::Vector2(fromShare, 0.0f);
+    rect.anchorMax = engine::Vector2(toShare, 1.0f);
+    rect.sizeDelta = engine::Vector2(0.0f, 0.0f);
+    auto& label = object.AddComponent<engine::ui::Text>();
+    label.text = text;
+    // What players type is never read as tags.
+    label.richText = false;
+    label.bold = bold;
+    label.fontSize = fontSize;
+    label.alignment = engine::ui::TextAnchor::UpperLeft;
+    label.color = color;
+    label.raycastTarget = false;
+    return label;
+}
+
+// Canvas units per unit of the label's rectangle.
+float CanvasUnitsPer(const engine::ui::Text& label) {
+    const auto* canvas = label.gameObject().GetComponentInParent<engine::ui::Canvas>();
+    const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+    return scale > 0.0f ? 1.0f / scale : 1.0f;
+}
+
+}  // namespace
+
 void PanelChat::OnPullText(const std::string& from, const std::string& description) {
     GameObject* content = contentChat.Get();
     if (!content) return;
-    // The sender in bold, then the text as typed: what the player types is never read as tags.
+    // The sender in bold, then the text as typed, wrapped in its column.
     GameObject& entry = Row(*content, "Message", entryHeight);
-    GameObject& sender = GameObject::Create("From", &entry.transform());
-    {
-        auto& rect = sender.AddComponent<engine::ui::RectTransform>();
-        rect.anchorMin = engine::Vector2(0.0f, 0.0f);
-        rect.anchorMax = engine::Vector2(0.3f, 1.0f);
-        rect.sizeDelta = engine::Vector2(0.0f, 0.0f);
-        auto& label = sender.AddComponent<engine::ui::Text>();
-        label.text = from + ":";
-        label.richText = false;
-        label.bold = true;
-        label.fontSize = fontSize;
-        label.alignment = engine::ui::TextAnchor::MiddleLeft;
-        label.color = EntryColor(from);
-        label.raycastTarget = false;
-    }
-    GameObject& body = GameObject::Create("Text", &entry.transform());
-    {
-        auto& rect = body.AddComponent<engine::ui::RectTransform>();
-        rect.anchorMin = engine::Vector2(0.3f, 0.0f);
-        rect.anchorMax = engine::Vector2(1.0f, 1.0f);
-        rect.sizeDelta = engine::Vector2(0.0f, 0.0f);
-        auto& label = body.AddComponent<engine::ui::Text>();
-        label.text = description;
-        label.richText = false;
-        label.fontSize = fontSize;
-        label.alignment = engine::ui::TextAnchor::MiddleLeft;
-        label.color = EntryColor(from);
-        label.raycastTarget = false;
-    }
+    const engine::Color color = EntryColor(from);
+    engine::ui::Text& sender = EntryLabel(entry, "From", 0.0f, senderShare, from + ":", fontSize, color, true);
+    engine::ui::Text& body = EntryLabel(entry, "Text", senderShare, 1.0f, description, fontSize, color, false);
+    const float width = content->GetComponent<engine::ui::RectTransform>()->rect().width;
+    const float tallest = std::max(engine::ui::TextMetrics::Height(sender, width * senderShare),
+                                   engine::ui::TextMetrics::Height(body, width * (1.0f - senderShare)));
+    entry.GetComponent<engine::ui::RectTransform>()->sizeDelta.y = std::max(entryHeight, tallest * CanvasUnitsPer(body) + 4.0f);
     entry.transform().SetSiblingIndex(0);
     GameObject& spacer = Row(*content, "Spacer", spacerHeight);
     spacer.transform().SetSiblingIndex(0);
-    // Rows stack from the top, newest first; those that no longer fit the list are hidden.
-    float y = 0.0f;
+    LayOutEntries();
+}
+
+void PanelChat::LayOutEntries() {
+    GameObject* content = contentChat.Get();
+    if (!content) return;
+    float y = 0.0f, added = 0.0f;
     engine::Transform& t = content->transform();
     for (std::size_t i = 0; i < t.childCount(); ++i) {
-        GameObject& row = t.GetChild(i)->gameObject();
-        if (auto* rect = row.GetComponent<engine::ui::RectTransform>()) {
+        if (auto* rect = t.GetChild(i)->gameObject().GetComponent<engine::ui::RectTransform>()) {
             rect->anchoredPosition = engine::Vector2(0.0f, -y);
             y += rect->sizeDelta.y;
-            row.SetActive(visibleHeight <= 0.0f || y <= visibleHeight + 0.5f);
+            if (i < 2) added += rect->sizeDelta.y;
         }
+    }
+    if (engine::ui::ScrollArea* area = scroll.Get()) {
+        // A reader who scrolled back keeps the lines they read in view; at the top the
+        // newest line shows.
+        const float before = area->offset();
+        area->SetContentHeight(y);
+        if (before > 0.0f) area->SetOffset(before + added);
     }
 }
 

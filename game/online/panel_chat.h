@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/math/color.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/scroll_area.h"
 #include "game/online/room_views.h"
 
 namespace engine {
@@ -15,8 +16,10 @@ class GameObject;
 namespace Project::Game {
 
 // The room's chat: the message field and send button, and the list of messages, newest at
-// the top, each under a spacer. The player's own messages come back from the server from
-// "You" and are tinted apart from the other player's.
+// the top, each under a spacer. A message wraps inside the list (a long word is broken) and
+// its entry is as tall as its lines; older messages scroll into view in the list's scroll
+// area. The player's own messages come back from the server from "You" and are tinted apart
+// from the other player's.
 class PanelChat : public engine::Component, public Networking::RoomChatView {
 public:
     static inline engine::Ref<PanelChat> instance;
@@ -28,14 +31,16 @@ public:
     engine::Ref<engine::ui::InputField> inputChat;
     // Holds the entries, newest first.
     engine::Ref<engine::GameObject> contentChat;
+    // The list's scroll area, whose content is contentChat.
+    engine::Ref<engine::ui::ScrollArea> scroll;
     // Colour of the other player's messages.
     engine::Color colorchat{0.2f, 0.3f, 0.4f, 1.0f};
-    // Height of one entry and of a spacer in canvas units.
+    // Least height of an entry and the height of a spacer, in canvas units.
     float entryHeight = 70.0f;
     float spacerHeight = 10.0f;
     int fontSize = 30;
-    // Height of the list's visible area; older entries below it are hidden (0: no limit).
-    float visibleHeight = 0.0f;
+    // Share of the list's width the sender's name takes; the message fills the rest.
+    float senderShare = 0.3f;
 
     void Start() override;
 
@@ -44,6 +49,10 @@ public:
 
     // The colour an entry from this sender gets.
     engine::Color EntryColor(const std::string& from) const;
+
+private:
+    // Stacks the entries from the top and tells the scroll area how tall they are.
+    void LayOutEntries();
 };
 
 }  // namespace Project::Game

@@ -11,6 +11,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_area.h"
 #include "engine/ui/toggle.h"
 #include "engine/render/texture2d.h"
 #include "game/assets/catalogue.h"
@@ -140,18 +142,25 @@ void BuildChat(GameObject& parent) {
     GameObject& list = Placed(area, "ChatScroll", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -16.0f}, {600.0f, 150.0f}});
     Panel(list, palette::kField, 24.0f);
     GameObject& content = Filling(list, "ContentChat", 12.0f);
+    auto& scroll = list.AddComponent<ui::ScrollArea>();
+    scroll.content = content.GetComponent<ui::RectTransform>();
     auto& field = Field(area, "ChatField", {{0.0f, 0.0f}, {0.0f, 0.0f}, {20.0f, 20.0f}, {400.0f, 100.0f}}, "Message", 200);
     auto& send = RaisedButton(area, "BtnSend", {{1.0f, 0.0f}, {1.0f, 0.0f}, {-20.0f, 20.0f}, {180.0f, 100.0f}}, palette::kAccent,
                               palette::kAccentDark, "Send", 40);
     auto& chat = area.AddComponent<PanelChat>();
     chat.inputChat = &field;
     chat.contentChat = &content;
+    chat.scroll = &scroll;
     chat.colorchat = Color(0.16f, 0.20f, 0.28f, 1.0f);
     chat.entryHeight = 44.0f;
     chat.spacerHeight = 6.0f;
     chat.fontSize = 30;
-    chat.visibleHeight = 150.0f - 2.0f * 12.0f;
     send.onClick.AddListener(Call(&chat, &PanelChat::OnSendText));
+    // Return sends the line and the field stays ready for the next one.
+    field.submitKeepsFocus = true;
+    field.onSubmit.AddListener([ref = engine::Ref<PanelChat>(&chat)](const std::string&) {
+        if (PanelChat* live = ref.Get()) live->OnSendText();
+    });
 }
 
 }  // namespace
