@@ -149,6 +149,7 @@ void NetworkClient::RegisterHandlers() {
     socket.OnConnectError([this](const std::string& message) {
         Log::Line("room connection failed: ", message);
         if (everConnected_) return;
+        connectError_ = message;
         const bool first = !unreachable_;
         unreachable_ = true;
         if (first) {

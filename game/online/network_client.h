@@ -108,6 +108,8 @@ public:
     bool InRoom() const { return inRoom_; }
     // The first connection has not come up and the last attempt failed.
     bool Unreachable() const { return unreachable_; }
+    // Why the last attempt failed, in the connection's words.
+    const std::string& connectError() const { return connectError_; }
 
     // Runs one received event as if it had arrived (the tests feed payloads this way).
     void HandleForTest(const std::string& event, const nlohmann::ordered_json& args);
@@ -142,6 +144,7 @@ private:
     bool roomOnConnection_ = false;
     bool everConnected_ = false;
     bool unreachable_ = false;
+    std::string connectError_;
     // The cars of the current game scene are placed; objects the room placed before them wait
     // switched off until then.
     bool carsPlaced_ = false;

@@ -21,6 +21,14 @@ std::string PanelRoom::RefusalText(const std::string& reason) {
     return kUnknownRoom;
 }
 
+std::string PanelRoom::TroubleText(const std::string& address, const std::string& error) {
+    // An address that cannot be read, or a machine that answers there but not as a game server.
+    const bool notAServer = error.find("not usable") != std::string::npos || error.find("upgrade declined") != std::string::npos ||
+                            error.find("WebSocket handshake") != std::string::npos;
+    if (notAServer) return std::string(kNotAServer) + ": " + address;
+    return kCannotReach + address;
+}
+
 void PanelRoom::Awake() {
     instance = this;
     engine::Provider<RoomLobbyView>::Set(*this, *this);
@@ -43,7 +51,7 @@ void PanelRoom::Update() {
     if (!client) return;
     if (waiting) {
         if (engine::ui::Image* image = background.Get()) image->SetEnabled(true);
-        if (client->Unreachable()) SetStatus(kUnreachable);
+        if (client->Unreachable()) SetStatus(TroubleText(client->serverAddress, client->connectError()));
         else if (client->connection() == NetworkClient::Connection::Reconnecting) SetStatus("Reconnecting...");
         else SetStatus("Connecting...");
     } else {
@@ -74,7 +82,10 @@ void PanelRoom::OnButtonOpen() {
     if (NetworkClient::instance.Get()) return;
     std::string address = NetworkClient::StoredServerAddress();
     if (engine::ui::InputField* field = inputServer.Get(); field && !field->text().empty()) {
+        // Spaces around a pasted address are no part of it.
         address = field->text();
+        address.erase(0, address.find_first_not_of(' '));
+        address.erase(address.find_last_not_of(' ') + 1);
         if (storeAddress) engine::SettingsStore::Default().SetString(NetworkClient::kServerAddressKey, address);
     }
     engine::Log::Info("connect");
@@ -143,7 +154,14 @@ void PanelRoom::OnJoinedRoom() {
 
 void PanelRoom::OnConnectionTrouble(const std::string& text) {
     HideAll();
-    if (!text.empty()) ShowRoomMessage(text);
+    if (text.empty()) return;
+    const NetworkClient* client = NetworkClient::instance.Get();
+    // A first connection that failed: say what is wrong with the address.
+    if (text == kUnreachable && client) {
+        ShowRoomMessage(TroubleText(client->serverAddress, client->connectError()));
+        return;
+    }
+    ShowRoomMessage(text);
 }
 
 }  // namespace Project::Game

@@ -29,6 +29,11 @@ public:
     static constexpr const char* kUnknownRoom = "No room with this code";
     static constexpr const char* kRoomFull = "This room is full";
     static constexpr const char* kSlowDown = "Too many tries: wait a moment";
+    // What is wrong with the server address, named for the player: one that is not a game
+    // server's address at all (a wrong form, or a server that is not a game server), and one
+    // where nothing answers.
+    static constexpr const char* kNotAServer = "This is not a game server address";
+    static constexpr const char* kCannotReach = "Cannot reach the game server at ";
 
     // The three pages.
     std::vector<engine::Ref<engine::GameObject>> pages;
@@ -74,6 +79,9 @@ public:
 
     // The words for a refusal reason.
     static std::string RefusalText(const std::string& reason);
+    // The words for a connection that could not be made to address, from the connection's
+    // own reason.
+    static std::string TroubleText(const std::string& address, const std::string& error);
 
 private:
     void SetStatus(const std::string& text);

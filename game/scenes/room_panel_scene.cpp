@@ -94,11 +94,15 @@ LoadOtherScene& Build(GameObject& canvas, GameObject& roomArea) {
     }
     // The connection's state while no page can show yet, with the server address to try.
     {
-        GameObject& card = Page(panelObject, "ConnectPage", "Game server", 520.0f);
-        room.statusText = &Label(Placed(card, "Status", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -100.0f}, {kCardWidth - 80.0f, 60.0f}}), "Text",
-                                 "", 38, palette::kSoft, ui::TextAnchor::MiddleLeft, true);
+        GameObject& card = Page(panelObject, "ConnectPage", "Game server", 600.0f);
+        // The status may name a long address: two lines of it fit above the field.
+        room.statusText = &Label(Placed(card, "Status", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -95.0f}, {kCardWidth - 80.0f, 80.0f}}), "Text",
+                                 "", 30, palette::kSoft, ui::TextAnchor::MiddleLeft, true);
         room.inputServer =
-            &Field(card, "ServerField", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -190.0f}, {kCardWidth - 80.0f, 110.0f}}, "ws://host:port/socket.io/", 200);
+            &Field(card, "ServerField", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -195.0f}, {kCardWidth - 80.0f, 100.0f}}, "ws://host:port/socket.io/", 200);
+        // Small enough that a usual address shows whole; a longer one scrolls in the field.
+        room.inputServer->textComponent->fontSize = 32;
+        room.inputServer->placeholder->fontSize = 32;
         auto& retry = RaisedButton(card, "BtnRetry", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 150.0f}, {kCardWidth - 80.0f, 100.0f}}, palette::kAccent,
                                    palette::kAccentDark, "Connect", 44);
         retry.onClick.AddListener([ref = engine::Ref<PanelRoom>(&room)] {

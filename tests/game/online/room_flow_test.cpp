@@ -349,15 +349,38 @@ TEST_F(RoomFlowTest, AnUnreachableServerIsToldInWords) {
     Open(GameUtils::MenuIndex);
     PanelRoom::instance->inputServer->SetText(address);
     Tap("BtnOpenRoom");
-    ASSERT_TRUE(Until([] { return Popup() == PanelRoom::kUnreachable; }));
+    const std::string words = PanelRoom::kCannotReach + address;
+    ASSERT_TRUE(Until([&] { return Popup() == words; })) << Popup();
     Tap("BtnClose");
-    EXPECT_EQ(PanelRoom::instance->statusText->text, PanelRoom::kUnreachable);
+    EXPECT_EQ(PanelRoom::instance->statusText->text, words);
     EXPECT_NE(GameObject::Find("BtnRetry"), nullptr);
     // Cancel gives the menu back.
     Tap("BtnCancel");
     Frames(2);
     EXPECT_EQ(NetworkClient::instance.Get(), nullptr);
     EXPECT_TRUE(Part<engine::ui::Button>("BtnOpenRoom").IsInteractable());
+}
+
+// An address that is no game server's, by its form or by what answers there, is told apart
+// from one where nothing answers.
+TEST_F(RoomFlowTest, AnAddressThatIsNoGameServersIsToldInWords) {
+    const std::string port = std::to_string(server_->port());
+    const std::string notAServer = std::string(PanelRoom::kNotAServer) + ": ";
+    const std::pair<std::string, std::string> table[] = {
+        {"ws//127.0.0.1:" + port, notAServer},
+        {"ftp://127.0.0.1:" + port + "/socket.io/", notAServer},
+        // The game server's machine answers there, but not with a game connection.
+        {"ws://127.0.0.1:" + port + "/not-socket-io/", notAServer},
+    };
+    Open(GameUtils::MenuIndex);
+    for (const auto& [address, words] : table) {
+        PanelRoom::instance->inputServer->SetText(address);
+        Tap("BtnOpenRoom");
+        ASSERT_TRUE(Until([&] { return Popup() == words + address; })) << address << " got " << Popup();
+        Tap("BtnClose");
+        Tap("BtnCancel");
+        Frames(2);
+    }
 }
 
 }  // namespace
