@@ -23,10 +23,12 @@ public:
     bool Open(const std::string& title, int width, int height);
     // Runs frames until the window closes or the app asks to quit. Returns the exit code.
     int Run(Engine& engine);
+    // Hands the events waiting in SDL's queue to the engine; Run does so before each frame,
+    // and tests that push SDL events do it themselves. Returns false once the window was
+    // asked to close.
+    bool PumpEvents(Engine& engine);
 
 private:
-    // Returns false once the window was asked to close.
-    bool PumpEvents(Engine& engine);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

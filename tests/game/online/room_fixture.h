@@ -47,6 +47,17 @@ public:
         return lines;
     }
 
+    // The arguments of each frame of event the server received, as they arrived.
+    std::vector<nlohmann::json> Received(const std::string& event) const {
+        std::vector<nlohmann::json> frames;
+        for (const auto& line : process_.Lines()) {
+            if (line.is_object() && line.contains("received") && line["received"].value("event", "") == event) {
+                frames.push_back(line["received"]["args"]);
+            }
+        }
+        return frames;
+    }
+
 private:
     sio_test::NodeProcess process_;
     int port_ = -1;

@@ -1,0 +1,153 @@
+// Text as players type it into the room panel and the chat, against the real game server.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/core/transform.h"
+#include "engine/platform/sdl_window.h"
+#include "engine/services/clipboard.h"
+#include "engine/services/settings_store.h"
+#include "engine/ui/input_field.h"
+#include "game/build/item_build.h"
+#include "game/online/network_client.h"
+#include "game/online/panel_room.h"
+#include "tests/game/online/room_fixture.h"
+
+using engine::Input;
+using engine::KeyCode;
+using Project::Game::PanelRoom;
+using Project::Networking::NetworkClient;
+
+namespace {
+
+class TextEntryTest : public RoomTest {
+protected:
+    void Press(KeyCode key) {
+        Input::InjectKey(key, true);
+        Frames();
+        Input::InjectKey(key, false);
+        Frames();
+    }
+    void Chord(KeyCode modifier, KeyCode key) {
+        Input::InjectKey(modifier, true);
+        Press(key);
+        Input::InjectKey(modifier, false);
+        Frames();
+    }
+};
+
+// SDL's events as a keyboard and the platform's text input send them.
+void PushKey(SDL_Keycode key, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+void PushText(const std::string& text) {
+    // One event carries at most 31 bytes, as SDL splits long input.
+    for (std::size_t at = 0; at < text.size(); at += 31) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        const std::string piece = text.substr(at, 31);
+        std::memcpy(event.text.text, piece.data(), piece.size());
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+}
+
+TEST_F(TextEntryTest, AnAddressTypedThroughSdlTextEventsReachesTheServer) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    engine::SdlWindow window;
+    // First a server that is gone: the connection page shows with the address field.
+    RoomServer gone;
+    const std::string dead = gone.Address();
+    gone.Kill();
+    engine::SettingsStore::Default().SetString(NetworkClient::kServerAddressKey, dead);
+    Open(GameUtils::MenuIndex);
+    Tap("BtnOpenRoom");
+    ASSERT_TRUE(Until([] { return !Popup().empty(); }));
+    Tap("BtnClose");
+    Tap("ServerField");
+    auto& field = Part<engine::ui::InputField>("ServerField");
+    ASSERT_TRUE(field.isFocused());
+    EXPECT_EQ(field.text(), dead);
+    // Ctrl+A, then the address typed over it.
+    PushKey(SDLK_LCTRL, true);
+    PushKey(SDLK_a, true);
+    PushKey(SDLK_a, false);
+    PushKey(SDLK_LCTRL, false);
+    ASSERT_TRUE(window.PumpEvents(*engine_));
+    Frames(3);
+    const std::string typed = server_->Address();
+    PushText(typed);
+    ASSERT_TRUE(window.PumpEvents(*engine_));
+    Frames();
+    EXPECT_EQ(field.text(), typed);
+    Tap("BtnRetry");
+    ASSERT_TRUE(Until([] { return NetworkClient::instance.Get() && NetworkClient::instance->Registered(); }))
+        << "the game did not reach the server at " << typed;
+    EXPECT_EQ(NetworkClient::instance->serverAddress, typed);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+TEST_F(TextEntryTest, APastedTextIsCutToTheChatsLimitAndSentAsShown) {
+    JoinAsSecond();
+    // 300 characters: a lead letter, then "ab", a bell, "c", an emoji, a line feed and "d".
+    std::string pasted = "x";
+    std::string shown = "x";
+    for (int i = 0; i < 50; ++i) pasted += "ab\x07" "c\xF0\x9F\x98\x80\n" "d";
+    // Printable, the lead letter and 39 whole groups make 196 characters; the next group's
+    // "abc" and emoji make the 200th, so the cut falls right after a four-byte character.
+    for (int i = 0; i < 39; ++i) shown += "abc\xF0\x9F\x98\x80" "d";
+    shown += "abc\xF0\x9F\x98\x80";
+    Tap("ChatField");
+    auto& field = Part<engine::ui::InputField>("ChatField");
+    ASSERT_TRUE(field.isFocused());
+    engine::Clipboard::SetText(pasted.substr(0, pasted.size() - 1));
+    Chord(KeyCode::LeftControl, KeyCode::V);
+    EXPECT_EQ(field.text(), shown);
+    for (unsigned char c : field.text()) EXPECT_GE(c, 0x20u);
+    // Return sends it and the field stays ready for the next line.
+    Press(KeyCode::Return);
+    EXPECT_EQ(field.text(), "");
+    EXPECT_TRUE(field.isFocused());
+    ASSERT_TRUE(Until([&] { return !server_->Received("sendMessage").empty(); }));
+    const auto frames = server_->Received("sendMessage");
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0][0].value("text", ""), shown);
+    ASSERT_TRUE(Until([&] { return other_->Count("messageSync") > 0; }));
+    EXPECT_EQ(other_->Last("messageSync").value("text", ""), shown);
+}
+
+TEST_F(TextEntryTest, KeysTypedIntoTheChatNeverReachTheBuild) {
+    CreateAsFirst();
+    Tap("ItemSlot0");
+    ItemBuild& build = *ItemBuild::Instance;
+    ASSERT_TRUE(build.isBuild());
+    const engine::Vector3 place = build.transform().position();
+    const engine::Quaternion turn = build.transform().rotation();
+    Tap("ChatField");
+    ASSERT_TRUE(Part<engine::ui::InputField>("ChatField").isFocused());
+    for (KeyCode key : {KeyCode::Alpha1, KeyCode::Alpha2, KeyCode::Alpha3, KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow,
+                        KeyCode::DownArrow, KeyCode::Q, KeyCode::E, KeyCode::R, KeyCode::Space, KeyCode::Return, KeyCode::Return}) {
+        Press(key);
+    }
+    Frames(30);
+    EXPECT_TRUE(build.isBuild()) << "a key applied or dropped the piece";
+    EXPECT_EQ(build.transform().position(), place);
+    EXPECT_EQ(build.transform().rotation(), turn);
+    // Escape leaves the field, and the game has its keys again.
+    Press(KeyCode::Escape);
+    EXPECT_FALSE(Part<engine::ui::InputField>("ChatField").isFocused());
+    EXPECT_TRUE(build.isBuild()) << "the Escape that left the field reached the game";
+    Press(KeyCode::RightArrow);
+    Frames(30);
+    EXPECT_NE(build.transform().position(), place);
+}
+
+}  // namespace
