@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <tuple>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/chat_samples.h"
 #include "app/cloud_shots.h"
 #include "engine/camera/camera.h"
 #include "engine/core/engine.h"
@@ -38,6 +40,7 @@
 #include "app/game_shots.h"
 #include "app/online_shots.h"
 #include "app/record_shots.h"
+#include "game/online/panel_chat.h"
 #include "game/scenes/scene_list.h"
 #include "game/shell/game_utils.h"
 #include "game/ui/scene_widgets.h"
@@ -179,7 +182,8 @@ void BuildLookSign(Camera& camera) {
 // Renders the real menu scene (or another scene) at one screen size into a PNG file, with the
 // car colour panel open when asked; false when it cannot be written.
 bool WriteMenuShot(const std::string& path, int width, int height, bool colourPanel,
-                   std::optional<cloud_shots::Look> cloudLook = std::nullopt, int scene = GameUtils::MenuIndex) {
+                   std::optional<cloud_shots::Look> cloudLook = std::nullopt, int scene = GameUtils::MenuIndex,
+                   const std::function<void()>& stage = {}) {
     engine::Engine engine({.headless = false, .screenWidth = width, .screenHeight = height});
     engine.Module<engine::Renderer>();
     auto& interface = engine.Module<ui_draw::UiRenderer>();
@@ -200,6 +204,7 @@ bool WriteMenuShot(const std::string& path, int width, int height, bool colourPa
         if (auto* press = button ? button->GetComponent<ui::Button>() : nullptr) press->Press();
     }
     if (cloudLook) cloud_shots::Stage(*cloudLook);
+    if (stage) stage();
     engine.StepFrames(2, 0.02f);
     return engine::png::Write(path, *target->ReadPixelsRGB24());
 }
@@ -277,6 +282,24 @@ int WriteAll(const std::string& folder) {
     for (const auto& [width, height] : kShotSizes) {
         const std::string path = (std::filesystem::path(folder) / ("online_" + std::to_string(width) + "x" + std::to_string(height) + ".png")).string();
         if (!WriteMenuShot(path, width, height, false, std::nullopt, GameUtils::GameOnlineIndex)) {
+            std::cerr << "gridracer: cannot write " << path << "\n";
+            return 1;
+        }
+        std::cout << path << "\n";
+    }
+
+    // A chat in every script the game draws, newest at the top.
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{1280, 720}}) {
+        const std::string path =
+            (std::filesystem::path(folder) / ("chat_scripts_" + std::to_string(width) + "x" + std::to_string(height) + ".png")).string();
+        const auto fillChat = [] {
+            Project::Game::PanelChat* chat = Project::Game::PanelChat::instance.Get();
+            if (!chat) return;
+            for (auto line = chat_samples::kLines.rbegin(); line != chat_samples::kLines.rend(); ++line) {
+                chat->OnPullText(line == chat_samples::kLines.rbegin() ? "You" : "Player 2", std::string(*line));
+            }
+        };
+        if (!WriteMenuShot(path, width, height, false, std::nullopt, GameUtils::GameOnlineIndex, fillChat)) {
             std::cerr << "gridracer: cannot write " << path << "\n";
             return 1;
         }

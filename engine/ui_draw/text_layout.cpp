@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "engine/ui/utf8_text.h"
+#include "engine/ui_draw/bidi_levels.h"
 #include "engine/ui_draw/font_library.h"
+#include "engine/ui_draw/text_shaper.h"
 
 namespace engine::ui_draw {
 namespace {
@@ -14,15 +17,21 @@ struct Style {
     ImFont* font = nullptr;
     float size = 0.0f;
     float ascent = 0.0f;
+    bool bold = false;
+    // Drawn from shaped glyphs of the font chain rather than the baked face.
+    bool shaped = false;
 };
 
-// A word, a stretch of spaces, or a line break, in one style.
+// A word, a stretch of spaces, or a line break, in one style and one direction.
 struct Atom {
     std::string text;
     Style style;
     bool space = false;
     bool lineBreak = false;
     float width = 0.0f;
+    // Bidirectional level of its characters (odd: right to left).
+    int level = 0;
+    std::vector<ShapedGlyph> glyphs;
 };
 
 struct Line {
@@ -39,21 +48,61 @@ Style StyleOf(bool bold, int fontSize, float unitScale, float pixelScale) {
     style.size = static_cast<float>(std::max(fontSize, 1)) * unitScale * FontLibrary::kLineHeightPerEm;
     style.font = FontLibrary::Shared()->Pick(bold, style.size * pixelScale);
     style.ascent = style.font->Ascent * style.size / style.font->FontSize;
+    style.bold = bold;
     return style;
 }
 
-float Measure(const Style& style, const std::string& text) {
-    return style.font->CalcTextSizeA(style.size, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x;
+std::u32string CodePoints(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = 1;
+        out.push_back(ui::utf8::Decode(text, i, length));
+        i += length;
+    }
+    return out;
 }
 
-std::vector<Atom> Split(const std::vector<ui::TextRun>& runs, float unitScale, float pixelScale) {
+// Sets the atom's width, shaping it first when its style is shaped.
+void Measure(Atom& atom) {
+    const Style& style = atom.style;
+    if (!style.shaped) {
+        atom.width = style.font->CalcTextSizeA(style.size, FLT_MAX, 0.0f, atom.text.data(), atom.text.data() + atom.text.size()).x;
+        return;
+    }
+    ShapedRun shaped = ShapeText(CodePoints(atom.text), style.bold, atom.level % 2 == 1, style.size / FontLibrary::kLineHeightPerEm);
+    atom.glyphs = std::move(shaped.glyphs);
+    atom.width = shaped.width;
+}
+
+// The bidirectional level of every byte of the runs' texts, taken together as one paragraph.
+std::vector<int> ByteLevels(const std::vector<ui::TextRun>& runs) {
+    std::string all;
+    for (const ui::TextRun& run : runs) all += run.text;
+    const std::vector<int> levels = BidiLevels(CodePoints(all));
+    std::vector<int> bytes(all.size(), 0);
+    std::size_t character = 0;
+    for (std::size_t i = 0; i < all.size(); ++character) {
+        const std::size_t next = ui::utf8::Next(all, i);
+        for (; i < next; ++i) bytes[i] = levels[character];
+    }
+    return bytes;
+}
+
+// Words, spaces and line breaks; with shaping, also cut where the direction changes.
+std::vector<Atom> Split(const std::vector<ui::TextRun>& runs, float unitScale, float pixelScale, bool shaped) {
     std::vector<Atom> atoms;
+    const std::vector<int> levels = shaped ? ByteLevels(runs) : std::vector<int>{};
+    std::size_t offset = 0;
     for (const ui::TextRun& run : runs) {
-        const Style style = StyleOf(run.bold, run.fontSize, unitScale, pixelScale);
+        Style style = StyleOf(run.bold, run.fontSize, unitScale, pixelScale);
+        style.shaped = shaped;
+        const auto levelAt = [&](std::size_t i) { return shaped ? levels[offset + i] : 0; };
         std::size_t i = 0;
         while (i < run.text.size()) {
             Atom atom;
             atom.style = style;
+            atom.level = levelAt(i);
             const char c = run.text[i];
             if (c == '\n') {
                 atom.lineBreak = true;
@@ -61,13 +110,14 @@ std::vector<Atom> Split(const std::vector<ui::TextRun>& runs, float unitScale, f
             } else {
                 atom.space = c == ' ';
                 std::size_t j = i;
-                while (j < run.text.size() && run.text[j] != '\n' && (run.text[j] == ' ') == atom.space) ++j;
+                while (j < run.text.size() && run.text[j] != '\n' && (run.text[j] == ' ') == atom.space && levelAt(j) == atom.level) ++j;
                 atom.text = run.text.substr(i, j - i);
-                atom.width = Measure(style, atom.text);
+                Measure(atom);
                 i = j;
             }
             atoms.push_back(std::move(atom));
         }
+        offset += run.text.size();
     }
     return atoms;
 }
@@ -77,21 +127,26 @@ std::vector<Atom> BreakWord(const Atom& word, float width) {
     std::vector<Atom> pieces;
     Atom piece;
     piece.style = word.style;
+    piece.level = word.level;
     for (std::size_t i = 0; i < word.text.size();) {
-        std::size_t next = i + 1;
-        while (next < word.text.size() && (static_cast<unsigned char>(word.text[next]) & 0xC0) == 0x80) ++next;
-        const std::string character = word.text.substr(i, next - i);
-        const float advance = Measure(word.style, character);
-        if (!piece.text.empty() && piece.width + advance > width + 0.01f) {
+        const std::size_t next = ui::utf8::Next(word.text, i);
+        Atom character = piece;
+        character.text = word.text.substr(i, next - i);
+        Measure(character);
+        if (!piece.text.empty() && piece.width + character.width > width + 0.01f) {
+            Measure(piece);
             pieces.push_back(piece);
             piece.text.clear();
             piece.width = 0.0f;
         }
-        piece.text += character;
-        piece.width += advance;
+        piece.text += character.text;
+        piece.width += character.width;
         i = next;
     }
-    if (!piece.text.empty()) pieces.push_back(piece);
+    if (!piece.text.empty()) {
+        Measure(piece);
+        pieces.push_back(piece);
+    }
     return pieces;
 }
 
@@ -115,7 +170,9 @@ TextLayout LayOutText(const std::vector<ui::TextRun>& runs, int baseFontSize, bo
     const Style base = StyleOf(baseBold, baseFontSize, unitScale, pixelScale);
 
     std::vector<Atom> atoms;
-    for (Atom& atom : Split(runs, unitScale, pixelScale)) {
+    // Text past Latin-1 is shaped from the font chain; the game's own texts keep the baked face.
+    const bool shaped = std::any_of(runs.begin(), runs.end(), [](const ui::TextRun& run) { return NeedsShaping(run.text); });
+    for (Atom& atom : Split(runs, unitScale, pixelScale, shaped)) {
         if (!atom.space && !atom.lineBreak && atom.width > box.width + 0.01f && box.width > 0.0f) {
             for (Atom& piece : BreakWord(atom, box.width)) atoms.push_back(std::move(piece));
         } else {
@@ -158,11 +215,22 @@ TextLayout LayOutText(const std::vector<ui::TextRun>& runs, int baseFontSize, bo
         float x = box.x;
         if (column == 1) x = box.x + (box.width - width) * 0.5f;
         if (column == 2) x = box.x + box.width - width;
-        for (const Atom& atom : line.atoms) {
+        std::vector<int> levels;
+        for (const Atom& atom : line.atoms) levels.push_back(atom.level);
+        // Right-to-left stretches stand reversed on the line.
+        for (std::size_t index : VisualOrder(levels)) {
+            const Atom& atom = line.atoms[index];
             if (!atom.space) {
                 // Runs of different sizes share one baseline.
                 const float y = top + line.ascent - atom.style.ascent;
-                layout.runs.push_back(PlacedRun{atom.text, atom.style.font, atom.style.size, x, y});
+                PlacedRun placed{atom.text, atom.style.font, atom.style.size, x, y, {}, 0.0f, 0.0f};
+                if (atom.style.shaped) {
+                    placed.font = nullptr;
+                    placed.glyphs = atom.glyphs;
+                    placed.em = atom.style.size / FontLibrary::kLineHeightPerEm;
+                    placed.baseline = top + line.ascent;
+                }
+                layout.runs.push_back(std::move(placed));
             }
             x += atom.width;
         }

@@ -5,12 +5,14 @@
 
 #include "engine/math/rect.h"
 #include "engine/ui/text.h"
+#include "engine/ui_draw/text_shaper.h"
 
 struct ImFont;
 
 namespace engine::ui_draw {
 
-// A stretch of one style placed on a line, ready for ImDrawList::AddText.
+// A stretch of one style placed on a line: with a font, ready for ImDrawList::AddText; without
+// one, as glyphs shaped from the font chain.
 struct PlacedRun {
     std::string text;
     ImFont* font = nullptr;
@@ -19,6 +21,10 @@ struct PlacedRun {
     // Top-left corner of the run's line box in draw-list units (y grows downwards).
     float x = 0.0f;
     float y = 0.0f;
+    // Shaped runs: the glyphs from x on the baseline, the em in draw-list units, the baseline's y.
+    std::vector<ShapedGlyph> glyphs;
+    float em = 0.0f;
+    float baseline = 0.0f;
 };
 
 // A label laid out in a box: runs wrapped at spaces to the box width, lines stacked and the

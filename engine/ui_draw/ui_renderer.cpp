@@ -34,6 +34,7 @@
 #include "engine/ui/toggle.h"
 #include "engine/ui_draw/draw_list_gl.h"
 #include "engine/ui_draw/font_library.h"
+#include "engine/ui_draw/glyph_atlas.h"
 #include "engine/ui_draw/text_layout.h"
 
 namespace engine::ui_draw {
@@ -45,9 +46,30 @@ struct UiRenderer::Gpu {
     ImDrawList list{&shared};
     DrawListGl gl;
     GLuint fontTexture = 0;
+    // The shaped glyphs' atlas, and the version of it last uploaded.
+    GLuint glyphTexture = 0;
+    unsigned glyphVersion = 0;
 
     ~Gpu() {
         if (GraphicsAvailable() && fontTexture) glDeleteTextures(1, &fontTexture);
+        if (GraphicsAvailable() && glyphTexture) glDeleteTextures(1, &glyphTexture);
+    }
+
+    // Brings the glyph atlas' texture up to date with the pictures rasterised so far.
+    void UploadGlyphs() {
+        const GlyphAtlas& atlas = GlyphAtlas::Shared();
+        if (glyphTexture && glyphVersion == atlas.version()) return;
+        if (!glyphTexture) {
+            glGenTextures(1, &glyphTexture);
+            glBindTexture(GL_TEXTURE_2D, glyphTexture);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        glBindTexture(GL_TEXTURE_2D, glyphTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GlyphAtlas::kSize, GlyphAtlas::kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas.pixels().data());
+        glyphVersion = atlas.version();
     }
 };
 
@@ -123,9 +145,9 @@ std::vector<Canvas*> CanvasesInDrawOrder() {
 // world-space canvas' own units).
 class Painter {
 public:
-    Painter(UiRenderer& owner, ImDrawList& list, GLuint fontTexture, float flipHeight, float pixelScale, bool snap)
-        : owner_(owner), list_(list), fontTexture_(fontTexture), style_(owner.style), flipHeight_(flipHeight), pixelScale_(pixelScale),
-          snap_(snap) {}
+    Painter(UiRenderer& owner, ImDrawList& list, GLuint fontTexture, GLuint glyphTexture, float flipHeight, float pixelScale, bool snap)
+        : owner_(owner), list_(list), fontTexture_(fontTexture), glyphTexture_(glyphTexture), style_(owner.style), flipHeight_(flipHeight),
+          pixelScale_(pixelScale), snap_(snap) {}
 
     void Walk(GameObject& object) {
         if (!object.activeSelf() || object.IsDestroyPending()) return;
@@ -317,10 +339,37 @@ private:
 
     void DrawRuns(const TextLayout& layout, ImU32 col) {
         for (const PlacedRun& run : layout.runs) {
+            if (!run.font) {
+                DrawShaped(run, col);
+                continue;
+            }
             // Whole pixels keep glyph edges crisp on screen.
             const ImVec2 at = snap_ ? ImVec2(std::round(run.x), std::round(run.y)) : ImVec2(run.x, run.y);
             list_.AddText(run.font, run.size, at, col, run.text.data(), run.text.data() + run.text.size());
         }
+    }
+
+    // Glyphs from the atlas, rasterised at the size they cover on screen.
+    void DrawShaped(const PlacedRun& run, ImU32 col) {
+        const int pixels = std::max(1, static_cast<int>(std::lround(run.em * pixelScale_)));
+        // Atlas pixels to draw-list units.
+        const float toUnits = run.em / static_cast<float>(pixels);
+        const ImU32 colourTint = (col & IM_COL32_A_MASK) | IM_COL32(255, 255, 255, 0);
+        list_.PushTextureID(TextureId(glyphTexture_));
+        for (const ShapedGlyph& glyph : run.glyphs) {
+            const GlyphAtlas::Slot slot = GlyphAtlas::Shared().Get(glyph.face, glyph.glyph, pixels);
+            if (slot.empty) continue;
+            float x = run.x + glyph.x + slot.left * toUnits;
+            float y = run.baseline - glyph.y + slot.top * toUnits;
+            if (snap_) {
+                x = std::round(x);
+                y = std::round(y);
+            }
+            const ImVec2 a(x, y), b(x + slot.width * toUnits, y + slot.height * toUnits);
+            // Colour glyphs keep their colours and take only the text's opacity.
+            list_.AddImage(TextureId(glyphTexture_), a, b, ImVec2(slot.u0, slot.v0), ImVec2(slot.u1, slot.v1), slot.colour ? colourTint : col);
+        }
+        list_.PopTextureID();
     }
 
     // A field's text on one line, shifted by the field's scroll and cut at the label's edges.
@@ -369,7 +418,9 @@ private:
         const TextLayout layout = FieldLine(*label, rect, before, field.scroll());
         const float width = std::max(2.0f, layout.endHeight * 0.06f);
         const float inset = layout.endHeight * 0.12f;
-        const float x = std::clamp(layout.endX, rect.xMin(), rect.xMax() - width);
+        // After the caret's character, or just before the first one while only the placeholder
+        // shows; never past the field's end.
+        const float x = field.shownText().empty() ? layout.endX - width - 1.0f : std::min(layout.endX + 1.0f, rect.xMax() - width);
         // The input method's candidate window opens under the caret.
         if (snap_) {
             TextInput::SetCandidateArea({static_cast<int>(x), static_cast<int>(layout.endTop), static_cast<int>(width),
@@ -441,6 +492,7 @@ private:
     UiRenderer& owner_;
     ImDrawList& list_;
     GLuint fontTexture_;
+    GLuint glyphTexture_;
     const ControlStyle& style_;
     float flipHeight_;
     float pixelScale_;
@@ -511,6 +563,7 @@ bool UiRenderer::EnsureGpu() {
     shared.CurveTessellationTol = 1.25f;
     shared.SetCircleTessellationMaxError(0.3f);
     shared.InitialFlags = ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedFill | ImDrawListFlags_AllowVtxOffset;
+    gpu->UploadGlyphs();
     gpu_ = std::move(gpu);
     return true;
 }
@@ -567,17 +620,19 @@ bool UiRenderer::Draw(const RenderTexture* into) {
             // Anti-aliased edges are one pixel wide, not one canvas unit.
             list._FringeScale = pixelsPerUnit > 0.0f ? 1.0f / pixelsPerUnit : 1.0f;
             list.PushClipRect(ImVec2(-1e7f, -1e7f), ImVec2(1e7f, 1e7f));
-            Painter(*this, list, g.fontTexture, 0.0f, pixelsPerUnit, false).Walk(canvas->gameObject());
+            Painter(*this, list, g.fontTexture, g.glyphTexture, 0.0f, pixelsPerUnit, false).Walk(canvas->gameObject());
             toClip = view.projection * view.worldToCamera * t.localToWorldMatrix() * Matrix4x4::Scale({1.0f, -1.0f, 1.0f});
             scissor = false;
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
         } else {
             list._FringeScale = 1.0f;
-            Painter(*this, list, g.fontTexture, static_cast<float>(height), 1.0f, true).Walk(canvas->gameObject());
+            Painter(*this, list, g.fontTexture, g.glyphTexture, static_cast<float>(height), 1.0f, true).Walk(canvas->gameObject());
             toClip = ScreenToClip(width, height);
             glDisable(GL_DEPTH_TEST);
         }
+        // Glyphs met for the first time while painting go up before the list is drawn.
+        g.UploadGlyphs();
         drawCalls_ += g.gl.Draw(list, toClip, scissor, height);
     }
     glDisable(GL_DEPTH_TEST);

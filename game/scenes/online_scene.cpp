@@ -138,8 +138,9 @@ void BuildWaitingLine(GameObject& parent, OnlineControl& control) {
 
 // The chat: the messages (newest at the top), the message field and the send button.
 void BuildChat(GameObject& parent) {
-    GameObject& area = Card(parent, "ChatArea", {{0.0f, 1.0f}, {0.0f, 1.0f}, {30.0f, -360.0f}, {640.0f, 300.0f}});
-    GameObject& list = Placed(area, "ChatScroll", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -16.0f}, {600.0f, 150.0f}});
+    // Room for eight or nine short messages above the board on a phone; older ones scroll into view.
+    GameObject& area = Card(parent, "ChatArea", {{0.0f, 1.0f}, {0.0f, 1.0f}, {30.0f, -360.0f}, {640.0f, 500.0f}});
+    GameObject& list = Placed(area, "ChatScroll", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -16.0f}, {600.0f, 344.0f}});
     Panel(list, palette::kField, 24.0f);
     GameObject& content = Filling(list, "ContentChat", 12.0f);
     auto& scroll = list.AddComponent<ui::ScrollArea>();
@@ -152,9 +153,10 @@ void BuildChat(GameObject& parent) {
     chat.contentChat = &content;
     chat.scroll = &scroll;
     chat.colorchat = Color(0.16f, 0.20f, 0.28f, 1.0f);
-    chat.entryHeight = 44.0f;
-    chat.spacerHeight = 6.0f;
-    chat.fontSize = 30;
+    chat.entryHeight = 30.0f;
+    chat.spacerHeight = 4.0f;
+    chat.fontSize = 24;
+    chat.senderShare = 0.26f;
     send.onClick.AddListener(Call(&chat, &PanelChat::OnSendText));
     // Return sends the line and the field stays ready for the next one.
     field.submitKeepsFocus = true;

@@ -81,3 +81,19 @@ TEST_F(TextLayoutTest, LineBreaksStartNewLinesAndKeepEmptyOnes) {
     const float line = layout.height / 3.0f;
     EXPECT_NEAR(layout.runs[1].y - layout.runs[0].y, 2 * line, 0.01f);
 }
+
+TEST_F(TextLayoutTest, AWordWiderThanTheBoxBreaksBetweenCharacters) {
+    const Rect box(0, 0, 150, 1000);
+    const std::string word(60, 'w');
+    for (const std::string& text : {word, "a " + word + " b"}) {
+        const TextLayout layout = LayOutText(Plain(text), 20, false, ui::TextAnchor::UpperLeft, box, 1, 1);
+        std::string shown;
+        for (const PlacedRun& run : layout.runs) {
+            EXPECT_LE(RunRight(run), box.xMax() + 0.01f) << run.text;
+            shown += run.text;
+        }
+        // Nothing is lost; the pieces follow each other line by line.
+        EXPECT_EQ(shown.size(), text.size() - (text.size() - word.size()) / 2) << text;
+        EXPECT_GE(layout.height, 4 * 20.0f);
+    }
+}

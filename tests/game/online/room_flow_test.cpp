@@ -10,7 +10,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene_manager.h"
 #include "engine/ui/button.h"
-#include "engine/ui/scroll_area.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "game/build/inventory_game.h"
@@ -225,13 +224,12 @@ TEST_F(RoomFlowTest, ChatLinesGoBothWays) {
     EXPECT_EQ(own[0]->text, "You:");
     EXPECT_EQ(own[1]->text, "hi <b>there</b>");
     EXPECT_FALSE(own[1]->richText);
-    // A long chat keeps the newest line at the top; the older ones wait below, to scroll to.
+    // The newest line stays at the top.
     for (int n = 0; n < 4; ++n) other_->client().Emit("sendMessage", {{"from", ""}, {"text", "line " + std::to_string(n)}});
     ASSERT_TRUE(Until([&] { return content.transform().childCount() == 12u; }));
     auto newest = content.transform().GetChild(1)->gameObject().GetComponentsInChildren<engine::ui::Text>();
     ASSERT_EQ(newest.size(), 2u);
     EXPECT_EQ(newest[1]->text, "line 3");
-    EXPECT_GT(Part<engine::ui::ScrollArea>("ChatScroll").maxOffset(), 0.0f);
 }
 
 // Ready twice: ready, then not ready; the markers follow the room's count.

@@ -12,6 +12,9 @@
 #include "engine/services/clipboard.h"
 #include "engine/services/settings_store.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_area.h"
+#include "engine/ui/text.h"
 #include "game/build/item_build.h"
 #include "game/online/network_client.h"
 #include "game/online/panel_room.h"
@@ -24,8 +27,11 @@ using Project::Networking::NetworkClient;
 
 namespace {
 
+// A server that lets a chat run quickly, so a test can fill the list at once.
 class TextEntryTest : public RoomTest {
 protected:
+    TextEntryTest() : RoomTest({{"chatBurst", 100}, {"chatRate", 1000}}) {}
+
     void Press(KeyCode key) {
         Input::InjectKey(key, true);
         Frames();
@@ -148,6 +154,54 @@ TEST_F(TextEntryTest, KeysTypedIntoTheChatNeverReachTheBuild) {
     Press(KeyCode::RightArrow);
     Frames(30);
     EXPECT_NE(build.transform().position(), place);
+}
+
+// Entries as tall as their wrapped lines, stacked without overlap, newest first; the list
+// scrolls to older ones with a finger and with the mouse wheel.
+TEST_F(TextEntryTest, ChatEntriesWrapStackAndScroll) {
+    JoinAsSecond();
+    const std::string longWord(120, 'w');
+    other_->client().Emit("sendMessage", {{"from", ""}, {"text", "first"}});
+    other_->client().Emit("sendMessage", {{"from", ""}, {"text", longWord}});
+    for (int n = 0; n < 8; ++n) other_->client().Emit("sendMessage", {{"from", ""}, {"text", "line " + std::to_string(n)}});
+    engine::GameObject& content = Named("ContentChat");
+    ASSERT_TRUE(Until([&] { return content.transform().childCount() == 20u; }));
+    // The long word breaks into lines inside its column: its entry is several lines tall.
+    engine::Transform& rows = content.transform();
+    auto* longEntry = rows.GetChild(17)->gameObject().GetComponent<engine::ui::RectTransform>();
+    auto* shortEntry = rows.GetChild(1)->gameObject().GetComponent<engine::ui::RectTransform>();
+    EXPECT_EQ(rows.GetChild(17)->gameObject().GetComponentsInChildren<engine::ui::Text>()[1]->text, longWord);
+    EXPECT_GT(longEntry->rect().height, 2.5f * shortEntry->rect().height);
+    // Each row starts where the one above it ends.
+    for (std::size_t i = 1; i < rows.childCount(); ++i) {
+        const engine::Rect above = rows.GetChild(i - 1)->gameObject().GetComponent<engine::ui::RectTransform>()->rect();
+        const engine::Rect below = rows.GetChild(i)->gameObject().GetComponent<engine::ui::RectTransform>()->rect();
+        EXPECT_NEAR(below.yMax(), above.yMin(), 0.01f) << "row " << i;
+    }
+    // A finger pushing the list up brings older messages into view; the wheel too.
+    auto& scroll = Part<engine::ui::ScrollArea>("ChatScroll");
+    ASSERT_GT(scroll.maxOffset(), 0.0f);
+    EXPECT_EQ(scroll.offset(), 0.0f);
+    const engine::Vector2 centre = Part<engine::ui::RectTransform>("ChatScroll").rect().center();
+    Input::InjectTouch(3, engine::TouchPhase::Began, centre);
+    Frames();
+    Input::InjectTouch(3, engine::TouchPhase::Moved, centre + engine::Vector2(0, 120));
+    Frames();
+    Input::InjectTouch(3, engine::TouchPhase::Ended, centre + engine::Vector2(0, 120));
+    Frames();
+    const float dragged = scroll.offset();
+    EXPECT_GT(dragged, 60.0f);
+    Input::InjectPointerMove(centre);
+    Input::InjectScroll({0.0f, -2.0f});
+    Frames();
+    EXPECT_GT(scroll.offset(), dragged);
+    // Scrolled back, a new message does not pull the reader's lines away.
+    const float before = scroll.offset();
+    const float firstTop = rows.GetChild(rows.childCount() - 1)->gameObject().GetComponent<engine::ui::RectTransform>()->rect().yMax();
+    other_->client().Emit("sendMessage", {{"from", ""}, {"text", "newest"}});
+    ASSERT_TRUE(Until([&] { return content.transform().childCount() == 22u; }));
+    EXPECT_GT(scroll.offset(), before);
+    EXPECT_NEAR(rows.GetChild(rows.childCount() - 1)->gameObject().GetComponent<engine::ui::RectTransform>()->rect().yMax(), firstTop, 0.5f);
 }
 
 }  // namespace
