@@ -15,6 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_area.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_metrics.h"
 #include "game/build/item_build.h"
 #include "game/online/network_client.h"
 #include "game/online/panel_room.h"
@@ -94,6 +95,13 @@ TEST_F(TextEntryTest, AnAddressTypedThroughSdlTextEventsReachesTheServer) {
     ASSERT_TRUE(window.PumpEvents(*engine_));
     Frames();
     EXPECT_EQ(field.text(), typed);
+    // The whole address shows, and Connect stands clear of the field.
+    const engine::ui::Text& label = *field.textComponent.Get();
+    EXPECT_LE(engine::ui::TextMetrics::Width(label, typed), label.GetComponent<engine::ui::RectTransform>()->rect().width);
+    EXPECT_FLOAT_EQ(field.scroll(), 0.0f);
+    const engine::Rect fieldBox = Part<engine::ui::RectTransform>("ServerField").rect();
+    const engine::Rect connectBox = Part<engine::ui::RectTransform>("BtnRetry").rect();
+    EXPECT_FALSE(fieldBox.Overlaps(connectBox));
     Tap("BtnRetry");
     ASSERT_TRUE(Until([] { return NetworkClient::instance.Get() && NetworkClient::instance->Registered(); }))
         << "the game did not reach the server at " << typed;
