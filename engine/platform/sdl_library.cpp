@@ -33,6 +33,7 @@ GRIDRACER_SDL_FORWARD(Uint64, SDL_GetPerformanceFrequency, (void), ())
 GRIDRACER_SDL_FORWARD(SDL_Window*, SDL_CreateWindow, (const char* title, int x, int y, int w, int h, Uint32 flags),
                       (title, x, y, w, h, flags))
 GRIDRACER_SDL_FORWARD(void, SDL_DestroyWindow, (SDL_Window * window), (window))
+GRIDRACER_SDL_FORWARD(void, SDL_GetWindowSize, (SDL_Window * window, int* w, int* h), (window, w, h))
 GRIDRACER_SDL_FORWARD(int, SDL_GetDisplayUsableBounds, (int displayIndex, SDL_Rect* rect), (displayIndex, rect))
 GRIDRACER_SDL_FORWARD(int, SDL_PollEvent, (SDL_Event * event), (event))
 GRIDRACER_SDL_FORWARD(int, SDL_SetClipboardText, (const char* text), (text))

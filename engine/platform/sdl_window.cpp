@@ -104,8 +104,17 @@ bool SdlWindow::Open(const std::string& title, int width, int height) {
     // SDL turns text input on with the video; it is on only while a text field has the focus
     // (a phone shows its keyboard then).
     TextInput::SetBackend({[] { SDL_StartTextInput(); }, [] { SDL_StopTextInput(); },
-                           [](const TextInput::Area& area) {
-                               SDL_Rect rect{area.x, area.y, area.width, area.height};
+                           [window = window_](const TextInput::Area& area) {
+                               // The interface draws in drawable pixels; SDL places the input
+                               // method's window in window points (fewer on a high-density screen).
+                               int pointsWide = 0, pointsHigh = 0, pixelsWide = 0, pixelsHigh = 0;
+                               SDL_GetWindowSize(window, &pointsWide, &pointsHigh);
+                               SDL_GL_GetDrawableSize(window, &pixelsWide, &pixelsHigh);
+                               const float sx = pixelsWide > 0 ? static_cast<float>(pointsWide) / static_cast<float>(pixelsWide) : 1.0f;
+                               const float sy = pixelsHigh > 0 ? static_cast<float>(pointsHigh) / static_cast<float>(pixelsHigh) : 1.0f;
+                               SDL_Rect rect{static_cast<int>(static_cast<float>(area.x) * sx), static_cast<int>(static_cast<float>(area.y) * sy),
+                                             static_cast<int>(static_cast<float>(area.width) * sx),
+                                             static_cast<int>(static_cast<float>(area.height) * sy)};
                                SDL_SetTextInputRect(&rect);
                            }});
     int drawableWidth = width, drawableHeight = height;

@@ -186,6 +186,10 @@ TEST_F(TextEntryTest, ChatEntriesWrapStackAndScroll) {
         const engine::Rect below = rows.GetChild(i)->gameObject().GetComponent<engine::ui::RectTransform>()->rect();
         EXPECT_NEAR(below.yMax(), above.yMin(), 0.01f) << "row " << i;
     }
+    // The message field stands clear of Send and of the list.
+    const engine::Rect fieldBox = Part<engine::ui::RectTransform>("ChatField").rect();
+    EXPECT_FALSE(fieldBox.Overlaps(Part<engine::ui::RectTransform>("BtnSend").rect()));
+    EXPECT_FALSE(fieldBox.Overlaps(Part<engine::ui::RectTransform>("ChatScroll").rect()));
     // A finger pushing the list up brings older messages into view; the wheel too.
     auto& scroll = Part<engine::ui::ScrollArea>("ChatScroll");
     ASSERT_GT(scroll.maxOffset(), 0.0f);
