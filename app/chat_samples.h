@@ -3,18 +3,16 @@
 #include <array>
 #include <string_view>
 
-// One chat line per script the game draws, shown in the chat_scripts pictures and checked
+// Chat lines in every script the game draws (Latin with accents, Greek, Cyrillic, Hebrew,
+// Arabic, Chinese, Japanese, Korean, emoji), shown in the chat_scripts pictures and checked
 // against the font chain by the tests.
 namespace chat_samples {
 
-inline constexpr std::array<std::string_view, 9> kLines = {
-    "Café déjà vu, señor Ångström",
-    "Καλημέρα κόσμε, αγώνας",
-    "Привет, мир! Ёлка",
-    "שלום עולם, מרוץ טוב",
+inline constexpr std::array<std::string_view, 6> kLines = {
+    "Café déjà vu · Καλημέρα κόσμε",
+    "Привет, мир! · שלום עולם",
     "مرحبا بالعالم، سباق رائع",
-    "你好，世界！赛道很好",
-    "こんにちは、カタカナのコース",
+    "你好，世界！こんにちは",
     "안녕하세요, 좋은 경주",
     "Good race 😀🏁🚗👍",
 };

@@ -138,9 +138,10 @@ void BuildWaitingLine(GameObject& parent, OnlineControl& control) {
 
 // The chat: the messages (newest at the top), the message field and the send button.
 void BuildChat(GameObject& parent) {
-    // Room for eight or nine short messages above the board on a phone; older ones scroll into view.
-    GameObject& area = Card(parent, "ChatArea", {{0.0f, 1.0f}, {0.0f, 1.0f}, {30.0f, -360.0f}, {640.0f, 500.0f}});
-    GameObject& list = Placed(area, "ChatScroll", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -16.0f}, {600.0f, 344.0f}});
+    // Room for six short messages that still leaves the cars on the board in view on a phone;
+    // older ones scroll into view.
+    GameObject& area = Card(parent, "ChatArea", {{0.0f, 1.0f}, {0.0f, 1.0f}, {30.0f, -360.0f}, {640.0f, 396.0f}});
+    GameObject& list = Placed(area, "ChatScroll", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -16.0f}, {600.0f, 240.0f}});
     Panel(list, palette::kField, 24.0f);
     GameObject& content = Filling(list, "ContentChat", 12.0f);
     auto& scroll = list.AddComponent<ui::ScrollArea>();
