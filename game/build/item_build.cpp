@@ -1,7 +1,7 @@
 #include "game/build/item_build.h"
 
+#include <algorithm>
 #include <array>
-
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
@@ -66,13 +66,15 @@ Vector3 ItemBuild::ClampToRange(Vector3 p) const {
     GridBuild* grid = GridBuild::Instance.Get();
     if (!grid) return p;
     const Vector3 o = grid->transform().position();
-    const float sizeXZ = grid->SizeXZ();
-    // The x and z range is measured from the scene origin, where the grid stands.
-    const float low = 0.05f - sizeXZ * 0.5f;
-    const float highXZ = sizeXZ * 0.5f - 0.05f;
-    p.x = engine::Mathf::Clamp(p.x, low, highXZ);
-    p.z = engine::Mathf::Clamp(p.z, low, highXZ);
-    p.y = engine::Mathf::Clamp(p.y, o.y, o.y + grid->SizeY() - 0.08f);
+    const float half = grid->SizeXZ() * 0.5f;
+    // From the first cell of every column, row and level to the last: the corners are taken
+    // as the grid snaps them, so a target on an edge cell lies exactly inside.
+    const Vector3 first = grid->GetNearestPointOnGrid(Vector3(o.x - half, o.y, o.z - half));
+    const Vector3 last = grid->GetNearestPointOnGrid(
+        Vector3(o.x + half - GridBuild::size, o.y + grid->SizeY() - GridBuild::high, o.z + half - GridBuild::size));
+    p.x = engine::Mathf::Clamp(p.x, first.x, std::max(first.x, last.x));
+    p.z = engine::Mathf::Clamp(p.z, first.z, std::max(first.z, last.z));
+    p.y = engine::Mathf::Clamp(p.y, o.y, std::max(o.y, last.y));
     return p;
 }
 

@@ -1,8 +1,12 @@
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/services/device.h"
 #include "engine/input/input.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -18,6 +22,7 @@
 #include "game/build/spawn_random_object.h"
 #include "game/build/track_object.h"
 #include "tests/game/build/build_fixture.h"
+#include "tests/game/scenes/build_player.h"
 
 using engine::GameObject;
 using engine::Quaternion;
@@ -239,6 +244,102 @@ TEST_F(PlacementTest, StickDeflectionIsClampedAndMovesTheTargetSideways) {
     Frame();
     EXPECT_FALSE(joystick.cantMoveThumb());
     EXPECT_EQ(joystick.direction, engine::Vector2(0.0f, 0.0f));
+}
+
+}  // namespace
+
+namespace {
+
+// Glides in long frames until the controller rests on its target; false when it never gets
+// there (a target outside the movement range).
+bool GlideToTarget(engine::Engine& engine, ItemBuild& controller) {
+    for (int frame = 0; frame < 20; ++frame) {
+        if (Vector3::Distance(controller.transform().position(), controller.moveToPosition()) < 1e-6f) return true;
+        engine.StepFrames(1, 0.2f);
+    }
+    return false;
+}
+
+// Presses one button and waits for the piece to get where it was sent.
+testing::AssertionResult Step(engine::Engine& engine, BuildPlayer& player, const std::string& button) {
+    if (!GameObject::Find(button)) return testing::AssertionFailure() << button << " does not show";
+    player.Press(button);
+    if (GlideToTarget(engine, *ItemBuild::Instance.Get())) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << button << " sent the piece where it cannot go";
+}
+
+// Every cell of a grid in an order in which each is one button press from the one before:
+// rows back and forth, each level's rows the other way round from the level below's.
+std::vector<std::array<int, 3>> Serpentine(int width, int levels) {
+    std::vector<std::array<int, 3>> cells;
+    for (int level = 0; level < levels; ++level) {
+        for (int r = 0; r < width; ++r) {
+            const int row = level % 2 == 0 ? r : width - 1 - r;
+            for (int k = 0; k < width; ++k) {
+                const int column = static_cast<int>(cells.size() / static_cast<std::size_t>(width)) % 2 == 0 ? k : width - 1 - k;
+                cells.push_back({column, row, level});
+            }
+        }
+    }
+    return cells;
+}
+
+// The button that takes the piece from one cell to the next one of the walk.
+std::string ButtonBetween(const std::array<int, 3>& from, const std::array<int, 3>& to) {
+    if (to[2] > from[2]) return "BtnLevelUp";
+    if (to[1] > from[1]) return "BtnMoveUp";
+    if (to[1] < from[1]) return "BtnMoveDown";
+    return to[0] > from[0] ? "BtnMoveRight" : "BtnMoveLeft";
+}
+
+// Walks every cell of every level with the direction and level buttons and places a straight
+// on each: the piece gets there, the preview shows it fits, and apply takes the cell.
+void PlaceOnEveryCell(engine::Engine& engine, GridBuild& grid, int width, int levels) {
+    ItemBuild& controller = *ItemBuild::Instance.Get();
+    BuildPlayer player(engine);
+    controller.cameraVelocity->transform().SetRotation(Quaternion::identity());
+    // The gates' two cells are freed, so that every cell is one a straight may take.
+    std::fill(grid.hadObject.begin(), grid.hadObject.end(), false);
+    const float half = grid.SizeXZ() * 0.5f;
+    const Vector3 o = grid.transform().position();
+    // A straight in hand, as its supply slot starts it: the direction pad shows with it.
+    auto takeStraight = [&] {
+        controller.ActiveItemBuild(0);
+        engine.StepFrames(1, 1.0f / 60.0f);
+    };
+    takeStraight();
+    // From the middle of the grid to the corner of column 0 and row 0.
+    for (int n = 0; n < width / 2; ++n) ASSERT_TRUE(Step(engine, player, "BtnMoveDownLeft"));
+    const std::vector<std::array<int, 3>> walk = Serpentine(width, levels);
+    for (std::size_t n = 0; n < walk.size(); ++n) {
+        const auto [column, row, level] = walk[n];
+        SCOPED_TRACE(testing::Message() << "column " << column << " row " << row << " level " << level);
+        if (n > 0) {
+            takeStraight();
+            ASSERT_TRUE(Step(engine, player, ButtonBetween(walk[n - 1], walk[n])));
+        }
+        const Vector3 cell = grid.GetNearestPointOnGrid(Vector3(o.x - half + 0.1f * column, o.y + 0.08f * level, o.z - half + 0.1f * row));
+        ASSERT_TRUE(Vector3::Approx(controller.transform().position(), cell, 1e-6f)) << controller.transform().position();
+        const auto* preview = controller.PreviewHolder()->GetChild(0)->gameObject().GetComponent<engine::MeshRenderer>();
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->sharedMaterials, controller.matCanBuild);
+        const std::size_t placed = grid.PlacedObjects()->childCount();
+        player.Press("BtnApply");
+        ASSERT_FALSE(controller.isBuild()) << "apply placed nothing";
+        EXPECT_EQ(grid.PlacedObjects()->childCount(), placed + 1);
+        EXPECT_TRUE(grid.hadObject[static_cast<std::size_t>(grid.GetCellHasObject(cell))]);
+    }
+    EXPECT_EQ(std::count(grid.hadObject.begin(), grid.hadObject.end(), true), width * width * levels);
+}
+
+TEST_F(PlacementTest, EveryCellOfEveryLevelIsReachedByTheButtonsAndTakesAPiece) {
+    for (int width : {4, 8, 20}) {
+        SCOPED_TRACE(testing::Message() << "width " << width);
+        TearDown();
+        SetUp();
+        GridBuild& grid = GameScene(width, 3, 5);
+        PlaceOnEveryCell(engine(), grid, width, 3);
+    }
 }
 
 }  // namespace

@@ -169,14 +169,14 @@ TEST_F(GameSceneTest, ThePreviewAgreesWithApplyAfterEveryMoveAndTurn) {
     GameScene(4, 1, 11);
     BuildPlayer player(engine());
     int shownFits = 0, shownRefusals = 0;
-    for (int column = 1; column < 4; ++column) {
-        for (int row = 1; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) {
             for (int turns = 0; turns < 5; ++turns) {
                 SCOPED_TRACE(testing::Message() << column << "," << row << " turned " << turns);
                 player.Tap("ItemSlot2");
                 ASSERT_TRUE(player.controller().isBuild());
                 player.MoveTo(column, row, 0);
-                // The fifth case steps off the side of the grid instead of turning.
+                // The fifth case steps left instead of turning: off the grid from column 0.
                 if (turns == 4) player.Press("BtnMoveLeft");
                 for (int t = 0; t < turns % 4; ++t) player.Press("BtnTurnLeft");
                 player.Frame();
