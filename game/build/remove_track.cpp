@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/core/game_object.h"
-#include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/services/device.h"
 #include "engine/ui/button.h"
@@ -14,8 +13,7 @@
 #include "game/build/grid_build.h"
 #include "game/build/track_object.h"
 #include "game/build/placement_undo.h"
-
-using engine::Input;
+#include "game/ui/primary_pointer.h"
 
 void RemoveTrack::Start() {
     cam = engine::Camera::main();
@@ -57,8 +55,10 @@ void RemoveTrack::DisableToggleRemove() {
 
 void RemoveTrack::Update() {
     engine::ui::Toggle* toggle = toggleRemoveTrack.Get();
-    if (!toggle || !toggle->isOn() || !Input::GetMouseButtonDown(0)) return;
-    const engine::Vector2 pointer = Input::mousePosition();
+    // A finger's tap or a mouse click, whichever the screen has.
+    const PrimaryPointer press = PrimaryPointer::Current();
+    if (!toggle || !toggle->isOn() || !press.down) return;
+    const engine::Vector2 pointer = press.position;
     engine::ui::RectTransform* area = removeRect.Get();
     if (!area || !area->Contains(pointer)) return;
     // A press on a control inside the area (the direction pad, the stick) belongs to that

@@ -129,10 +129,20 @@ public:
         Settle();
     }
 
-    // Taps the screen at the point where a world position shows.
-    void TapAt(const engine::Vector3& world) {
+    enum class Pointer { Mouse, Finger };
+
+    // Clicks (or taps with a finger) the screen at the point where a world position shows.
+    void TapAt(const engine::Vector3& world, Pointer pointer = Pointer::Mouse) {
         const engine::Vector3 screen = engine::Camera::main()->WorldToScreenPoint(world);
-        engine::Input::InjectPointerMove(engine::Vector2(screen.x, screen.y));
+        const engine::Vector2 at(screen.x, screen.y);
+        if (pointer == Pointer::Finger) {
+            engine::Input::InjectTouch(8, engine::TouchPhase::Began, at);
+            Frame();
+            engine::Input::InjectTouch(8, engine::TouchPhase::Ended, at);
+            Frame();
+            return;
+        }
+        engine::Input::InjectPointerMove(at);
         engine::Input::InjectMouseButton(0, true);
         Frame();
         engine::Input::InjectMouseButton(0, false);

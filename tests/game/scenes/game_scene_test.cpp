@@ -425,44 +425,51 @@ TEST_F(GameSceneTest, TrackBuiltThroughTheButtonsGivesTwoConnectedLanes) {
 
 namespace {
 
-TEST_F(GameSceneTest, RemoveModeLeavesPiecesBehindAControlAlone) {
-    GameScene(8, 1, 9);
-    BuildPlayer player(engine());
-    player.Tap("ItemSlot0");
-    player.Settle();
-    player.Tap("BtnApply");
-    engine::Transform* placed = player.grid().PlacedObjects();
-    ASSERT_EQ(placed->childCount(), 3u);
-    GameObject* piece = &placed->GetChild(2)->gameObject();
-    const Vector3 aim = piece->transform().position() + Vector3(0, -0.002f, 0);
-    RemoveTrack& remover = *player.supply().GetRemoveTrack();
-    player.Tap("ToggleRemove");
-    ASSERT_TRUE(remover.toggleRemoveTrack->isOn());
+// A finger's tap takes a piece off as a mouse click does, and neither takes away a piece that
+// shows behind a control.
+TEST_F(GameSceneTest, RemoveModeTakesATappedPieceButLeavesPiecesBehindAControlAlone) {
+    for (const BuildPlayer::Pointer pointer : {BuildPlayer::Pointer::Mouse, BuildPlayer::Pointer::Finger}) {
+        SCOPED_TRACE(pointer == BuildPlayer::Pointer::Finger ? "finger" : "mouse");
+        TearDown();
+        SetUp();
+        GameScene(8, 1, 9);
+        BuildPlayer player(engine());
+        player.Tap("ItemSlot0");
+        player.Settle();
+        player.Tap("BtnApply");
+        engine::Transform* placed = player.grid().PlacedObjects();
+        ASSERT_EQ(placed->childCount(), 3u);
+        GameObject* piece = &placed->GetChild(2)->gameObject();
+        const Vector3 aim = piece->transform().position() + Vector3(0, -0.002f, 0);
+        RemoveTrack& remover = *player.supply().GetRemoveTrack();
+        player.Tap("ToggleRemove");
+        ASSERT_TRUE(remover.toggleRemoveTrack->isOn());
 
-    // The zoom slider moved over the piece: the tap is the slider's.
-    auto* pad = GameObject::Find("SliderZoom")->GetComponent<engine::ui::RectTransform>();
-    const struct {
-        engine::Vector2 anchorMin, anchorMax, pivot, anchoredPosition;
-    } home{pad->anchorMin, pad->anchorMax, pad->pivot, pad->anchoredPosition};
-    const Vector3 screen = engine::Camera::main()->WorldToScreenPoint(aim);
-    const float scale = pad->canvas()->scaleFactor();
-    pad->anchorMin = pad->anchorMax = engine::Vector2(0.0f, 0.0f);
-    pad->pivot = engine::Vector2(0.5f, 0.5f);
-    pad->anchoredPosition = engine::Vector2(screen.x / scale, screen.y / scale);
-    player.TapAt(aim);
-    EXPECT_TRUE(remover.toggleRemoveTrack->isOn());
-    EXPECT_EQ(remover.GetRemoveLength(), 10);
-    EXPECT_EQ(placed->childCount(), 3u);
+        // The zoom slider moved over the piece: the tap is the slider's.
+        auto* pad = GameObject::Find("SliderZoom")->GetComponent<engine::ui::RectTransform>();
+        const struct {
+            engine::Vector2 anchorMin, anchorMax, pivot, anchoredPosition;
+        } home{pad->anchorMin, pad->anchorMax, pad->pivot, pad->anchoredPosition};
+        const Vector3 screen = engine::Camera::main()->WorldToScreenPoint(aim);
+        const float scale = pad->canvas()->scaleFactor();
+        pad->anchorMin = pad->anchorMax = engine::Vector2(0.0f, 0.0f);
+        pad->pivot = engine::Vector2(0.5f, 0.5f);
+        pad->anchoredPosition = engine::Vector2(screen.x / scale, screen.y / scale);
+        player.TapAt(aim, pointer);
+        EXPECT_TRUE(remover.toggleRemoveTrack->isOn());
+        EXPECT_EQ(remover.GetRemoveLength(), 10);
+        EXPECT_EQ(placed->childCount(), 3u);
 
-    // Out of the way again, the same tap takes the piece off.
-    pad->anchorMin = home.anchorMin;
-    pad->anchorMax = home.anchorMax;
-    pad->pivot = home.pivot;
-    pad->anchoredPosition = home.anchoredPosition;
-    player.TapAt(aim);
-    EXPECT_FALSE(remover.toggleRemoveTrack->isOn());
-    EXPECT_EQ(remover.GetRemoveLength(), 9);
-    EXPECT_EQ(placed->childCount(), 2u);
+        // Out of the way again, the same tap takes the piece off.
+        pad->anchorMin = home.anchorMin;
+        pad->anchorMax = home.anchorMax;
+        pad->pivot = home.pivot;
+        pad->anchoredPosition = home.anchoredPosition;
+        player.TapAt(aim, pointer);
+        EXPECT_FALSE(remover.toggleRemoveTrack->isOn());
+        EXPECT_EQ(remover.GetRemoveLength(), 9);
+        EXPECT_EQ(placed->childCount(), 2u);
+    }
 }
 
 }  // namespace
