@@ -55,6 +55,8 @@ void BuildCameraFraming::Frame() {
     gridLevels_ = grid->SizeY();
 
     cam->fieldOfView = framedFieldOfView;
+    // The slider shows the view the camera now has, so that its first nudge zooms from here.
+    if (SliderZoomIn* zoom = sliderzoom.Get()) zoom->ChangeValueSlider();
     const engine::Rect free = FreeViewport();
     const Vector3 centre = pivot->position();
     // Seen from the pivot, the camera keeps its direction.

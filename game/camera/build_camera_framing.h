@@ -6,6 +6,7 @@
 #include "engine/math/rect.h"
 #include "engine/math/vector3.h"
 #include "engine/ui/canvas.h"
+#include "game/camera/slider_zoom_in.h"
 
 // Frames the whole build grid, its gates included, in the part of the screen the build
 // controls leave free: the camera keeps its angle of view down onto the grid and moves in or
@@ -15,6 +16,8 @@ class BuildCameraFraming : public engine::Component {
 public:
     // The build camera (a child of the pivot the gestures turn).
     engine::Ref<engine::Camera> camera;
+    // The zoom slider, moved to the field of view the grid is framed for.
+    engine::Ref<SliderZoomIn> sliderzoom;
     // The canvas whose units the margins are in.
     engine::Ref<engine::ui::CanvasScaler> scaler;
     // Canvas units the controls take at each edge, per shape.

@@ -337,6 +337,7 @@ void LayOutBuildScreen(GameObject& canvas, GameObject& buildControls, GameObject
     auto& framing = buildControls.AddComponent<BuildCameraFraming>();
     if (engine::Transform* camera = cameraRig.transform().Find("Main Camera")) framing.camera = camera->gameObject().GetComponent<engine::Camera>();
     framing.scaler = canvas.GetComponent<ui::CanvasScaler>();
+    if (engine::Transform* zoom = canvas.transform().Find("SliderZoom")) framing.sliderzoom = zoom->gameObject().GetComponent<SliderZoomIn>();
     const float top = online ? kRoomCards : kTopStrip;
     framing.portrait = {20.0f, kFootPortrait, 20.0f, top};
     framing.landscape = {kSideLandscape, kFootLandscape, kSideLandscape, top};

@@ -3,12 +3,15 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/camera/camera.h"
 #include "engine/core/game_object.h"
+#include "engine/core/screen.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/services/device.h"
 #include "engine/services/settings_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -424,6 +427,31 @@ TEST_F(GameSceneTest, TrackBuiltThroughTheButtonsGivesTwoConnectedLanes) {
 }  // namespace
 
 namespace {
+
+// The zoom slider shows the view the camera has from the start and after the grid is framed
+// again, so that its first nudge toward "closer" narrows the view the player sees.
+TEST_F(GameSceneTest, TheZoomSliderShowsTheFramedViewSoItsFirstNudgeZoomsIn) {
+    GameScene(8, 2, 3);
+    engine::Camera& camera = *engine::Camera::main();
+    auto& slider = *GameObject::Find("SliderZoom")->GetComponent<engine::ui::Slider>();
+    auto nudgeCloser = [&] {
+        const float before = camera.fieldOfView;
+        EXPECT_NEAR(slider.value(), 90.0f - before, 1e-4f);
+        slider.SetValue(slider.value() + 1.0f);
+        EXPECT_NEAR(camera.fieldOfView, before - 1.0f, 1e-4f);
+    };
+    nudgeCloser();
+    // Zoomed far out, then a screen of the other shape: framed anew, the slider goes with it.
+    slider.SetValue(15.0f);
+    struct ScreenBack {
+        int width = engine::Screen::width(), height = engine::Screen::height();
+        ~ScreenBack() { engine::Screen::SetSize(width, height); }
+    } screenBack;
+    engine::Screen::SetSize(screenBack.height, screenBack.width);
+    Frame(2);
+    EXPECT_NE(camera.fieldOfView, 75.0f);
+    nudgeCloser();
+}
 
 // A finger's tap takes a piece off as a mouse click does, and neither takes away a piece that
 // shows behind a control.
