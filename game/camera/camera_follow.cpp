@@ -71,14 +71,18 @@ void CameraFollow::Update() {
     const Vector3 targetPosition = target->transform().position();
 
     self.SetPosition(Vector3::Slerp(self.position(), targetPosition, smoothFactor));
-    if (engine::Transform* cam = MainCameraTransform()) {
-        cam->SetPosition(self.position() + self.rotation() * cameraFirstPos);
-        cam->SetRotation(self.rotation() * cameraFirstRot);
-        KeepInSightOf(*cam, targetPosition);
-    }
+    PlaceCamera(targetPosition);
     headingFrom_ = Vector3::Lerp(headingFrom_, targetPosition, ShareOf(kHeadingTrail, engine::Time::deltaTime()));
     const Vector3 heading = targetPosition - headingFrom_;
     if (lookAtObject && heading.magnitude() > kNoHeading) self.SetRotation(Quaternion::LookRotation(heading, Vector3::up()));
+}
+
+void CameraFollow::PlaceCamera(const Vector3& targetPosition) {
+    engine::Transform* cam = MainCameraTransform();
+    if (!cam) return;
+    cam->SetPosition(transform().position() + transform().rotation() * cameraFirstPos);
+    cam->SetRotation(transform().rotation() * cameraFirstRot);
+    KeepInSightOf(*cam, targetPosition);
 }
 
 void CameraFollow::SetLookObject(engine::GameObject* otherObject, bool smoothDisable) {
@@ -94,6 +98,20 @@ void CameraFollow::SetLookObject(engine::GameObject* otherObject, bool smoothDis
 }
 
 void CameraFollow::AllowFreeLook(bool active) { freeLook = active; }
+
+void CameraFollow::BackToChase() {
+    freeLook = false;
+    engine::GameObject* target = lookObject.Get();
+    if (!target) return;
+    const engine::Transform& car = target->transform();
+    const Vector3 facing = car.forward().normalized();
+    // Where the chase would stand had it never stopped: on the car, looking the way it drives,
+    // with the heading's trailing point behind it.
+    transform().SetPosition(car.position());
+    transform().SetRotation(Quaternion::LookRotation(facing, Vector3::up()));
+    headingFrom_ = car.position() - facing * kHeadingTrail;
+    PlaceCamera(car.position());
+}
 
 void CameraFollow::ResetCamera() {
     transform().SetRotation(Quaternion::identity());

@@ -32,11 +32,17 @@ public:
     void AllowFreeLook(bool active);
     // Back to the build view; the target is kept.
     void ResetCamera();
+    // Back to the chase view from free look, in this frame: following on, this object on the
+    // target and turned the way the target faces, the camera at its chase offset.
+    void BackToChase();
 
     void Start() override;
     void Update() override;
 
 private:
+    // The main camera at its chase offset from this object, kept in sight of the target.
+    void PlaceCamera(const engine::Vector3& targetPosition);
+
     // The point the heading toward the car is taken from; it trails the car.
     engine::Vector3 headingFrom_;
 };

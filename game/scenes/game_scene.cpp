@@ -183,7 +183,9 @@ GameObject& RaceInterface(GameObject& canvas, GameObject& cameraRig, ControlGame
         GameObject& indicator = Child(canvas, "StackIndicator");
         indicator.transform().SetSiblingIndex(uiObject.transform().GetSiblingIndex());
         Lay(indicator, {{0.0f, 1.0f}, {0.0f, 1.0f}, {30.0f, -30.0f}, {220.0f, 260.0f}});
-        PlacedCaption(indicator, "Caption", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {220.0f, 50.0f}}, "BOOST", 32);
+        // The chain's panel is the indicator's second child; the first holds nothing that shows,
+        // so that the caption comes and goes with the panel: only while a boost runs.
+        Child(indicator, "Idle");
         GameObject& panel = Child(indicator, "Panel");
         Lay(panel, {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {200.0f, 200.0f}});
         GameObject& ring = Child(panel, "Ring");
@@ -195,6 +197,7 @@ GameObject& RaceInterface(GameObject& canvas, GameObject& cameraRig, ControlGame
             image.raycastTarget = false;
         }
         Caption(panel, "Count", "0", 64);
+        PlacedCaption(panel, "Caption", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 60.0f}, {220.0f, 50.0f}}, "BOOST", 32);
         panel.SetActive(false);
         auto& chain = indicator.AddComponent<StackIncreaseSpeed>();
         // The chirp sounds from the interface itself: the other car may still collect stacks
@@ -213,10 +216,7 @@ GameObject& RaceInterface(GameObject& canvas, GameObject& cameraRig, ControlGame
                    });
         FlatButton(raceDisplay, "BtnResetCamera", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-20.0f, -280.0f}, {110.0f, 110.0f}}, kButtonBlue, "", 36,
                    [follow] {
-                       if (CameraFollow* live = follow.Get()) {
-                           live->AllowFreeLook(false);
-                           live->ResetCamera();
-                       }
+                       if (CameraFollow* live = follow.Get()) live->BackToChase();
                    });
     }
     raceDisplay.SetActive(false);

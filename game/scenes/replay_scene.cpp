@@ -72,13 +72,16 @@ std::vector<GameObject*> BuildRaceDisplay(GameObject& canvas, PlayerCarStatus& s
                                   "0.0s", 72, palette::kInk, ui::TextAnchor::MiddleCenter, true);
 
     GameObject& indicator = Placed(canvas, "StackIndicator", {{0.0f, 1.0f}, {0.0f, 1.0f}, {30.0f, -30.0f}, {200.0f, 240.0f}});
-    Label(Placed(indicator, "Caption", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {200.0f, 44.0f}}), "Text", "BOOST", 30, Color::white(),
-          ui::TextAnchor::MiddleCenter, true);
+    // Nothing shows in the first child: the caption comes and goes with the panel, only while
+    // a boost runs.
+    Placed(indicator, "Idle", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {200.0f, 44.0f}});
     GameObject& panel = Placed(indicator, "Panel", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {180.0f, 180.0f}});
     auto& ring = Panel(Filling(panel, "Ring"), Color(1.0f, 0.8f, 0.1f, 0.95f));
     ring.fillMethod = ui::FillMethod::Radial360;
     ring.raycastTarget = false;
     Label(panel, "Count", "0", 60, Color::white(), ui::TextAnchor::MiddleCenter, true);
+    Label(Placed(panel, "Caption", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, 60.0f}, {200.0f, 44.0f}}), "Text", "BOOST", 30, Color::white(),
+          ui::TextAnchor::MiddleCenter, true);
     panel.SetActive(false);
     auto& chain = indicator.AddComponent<StackIncreaseSpeed>();
     auto& chirp = sounds.AddComponent<engine::AudioSource>();
