@@ -170,8 +170,6 @@ Vector3 CarAI::NextTarget() {
     return target;
 }
 
-void CarAI::LookAtTarget(const Vector3& target) { TurnTowards(target, engine::Time::deltaTime()); }
-
 void CarAI::TurnTowards(const Vector3& target, float seconds) {
     if (IsZeroPoint(target)) return;
     const Vector3 dir = target - transform().position();

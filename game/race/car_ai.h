@@ -92,9 +92,6 @@ public:
 
     // The lane point to steer at; the zero point when none qualifies.
     engine::Vector3 ChooseTargetNote(const std::vector<engine::Vector3>& positions) const;
-    // Turns the car smoothly towards target (with a slight nose-down bias), by the share
-    // step time x 90 x the target speed, or the effective speed where that is higher.
-    void LookAtTarget(const engine::Vector3& target);
     // Below height 0 the car goes back to its start slot.
     void MaxMoveOnMap();
     // Whether any current contact belongs to an object with this tag.
@@ -111,7 +108,8 @@ private:
     engine::Vector3 NextTarget();
     // One physics step of driving: turns towards the next target, then moves forward.
     void Drive(float seconds);
-    // LookAtTarget over seconds of driving.
+    // Turns the car smoothly towards target (with a slight nose-down bias), by the share
+    // seconds x 90 x the target speed, or the effective speed where that is higher.
     void TurnTowards(const engine::Vector3& target, float seconds);
     void SetEffectsPlaying(bool playing) const;
     bool HasContact(const engine::Collider* collider) const;

@@ -35,26 +35,6 @@ const engine::Prefab& CollectEffectPrefab() {
     return prefab;
 }
 
-namespace {
-
-// Confetti over the finish line, one burst per arrival.
-void FinishEffect(GameObject& part) {
-    part.transform().SetLocalEulerAngles(Vector3(-90.0f, 0.0f, 0.0f));
-    auto& effect = part.AddComponent<engine::ParticleSystem>();
-    effect.playOnAwake = false;
-    effect.loop = false;
-    effect.duration = 1.0f;
-    effect.startLifetime = 0.8f;
-    effect.startSpeed = 0.2f;
-    effect.startSize = 0.006f;
-    effect.emissionRate = 0.0f;
-    effect.burstCount = 40;
-    effect.coneAngle = 40.0f;
-    effect.gravityModifier = 0.05f;
-}
-
-}  // namespace
-
 void InstallTemplateHooks() {
     catalogue::TemplateHooks& hooks = catalogue::Hooks();
     hooks.startGate = [](GameObject& gate) { gate.AddComponent<StartPoint>().playerObject = &CarPrefab(); };
@@ -67,12 +47,9 @@ void InstallTemplateHooks() {
         arrival.isTrigger = true;
         arrival.center = Vector3(0.0f, 0.02f, 0.0f);
         arrival.size = Vector3(0.09f, 0.04f, 0.02f);
-        if (engine::Transform* part = gate.transform().GetChild(1)) {
-            engine::GameObject& effect = part->gameObject();
-            if (!effect.GetComponent<engine::ParticleSystem>()) FinishEffect(effect);
-            // Silent until the first car arrives and picks the jingle.
-            effect.AddComponent<engine::AudioSource>().playOnAwake = false;
-        }
+        // The confetti effect (the gate's second part) sounds the jingle, silent until the
+        // first car arrives and picks it.
+        if (engine::Transform* part = gate.transform().GetChild(1)) part->gameObject().AddComponent<engine::AudioSource>().playOnAwake = false;
     };
     hooks.stack = [](GameObject& stack) { stack.AddComponent<StackTrigger>().collecteffect = &CollectEffectPrefab(); };
 }
