@@ -57,6 +57,10 @@ void BuildCard(GameObject& root, bool worldSpace) {
     auto& remove = FlatButton(card, "BtnDelete", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-10.0f, -10.0f}, {70.0f, 70.0f}}, kDeleteRed, "X");
     auto& share = FlatButton(card, "BtnShare", {{0.0f, 1.0f}, {0.0f, 1.0f}, {10.0f, -10.0f}, {120.0f, 70.0f}}, kSaveBlue, "Share", 28);
 
+    // In the menu's list a tap on a card beside the middle one brings it to the middle; the
+    // middle card's picture opens it.
+    if (!worldSpace) SelectableCard(root, load);
+
     auto& content = root.AddComponent<SaveContentUI>();
     content.btnLoad = &load;
     content.saveImage = &picture;

@@ -15,6 +15,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui_draw/control_look.h"
 #include "game/assets/catalogue.h"
 #include "game/race/change_color.h"
@@ -356,6 +357,8 @@ void BuildInterface(GameManager& app, bool wide) {
     // the cards and never turns the menu camera.
     Panel(saveList, Color(1.0f, 1.0f, 1.0f, 0.0f));
     GameObject& saveCards = Filling(saveList, "SaveCards");
+    // The cards' toggles: the one on is the selected card's.
+    saveCards.AddComponent<ui::ToggleGroup>();
     auto& carousel = saveList.AddComponent<CardSlider>();
     carousel.content = &saveCards;
     // The menu's drag control: the colour panel switches it off while it is open.

@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "game/saves/button_id_record.h"
 #include "game/saves/list_save_records.h"
 #include "game/shell/game_utils.h"
@@ -35,6 +36,8 @@ void BuildCard(GameObject& root) {
     auto& watch = root.AddComponent<ui::Button>();
     AddClickSound(watch);
     watch.onClick.AddListener(Call(&entry, &ButtonIdRecord::OnLoadRecord));
+    // A tap on a card beside the middle one brings it to the middle; the middle card plays.
+    SelectableCard(root, watch);
 
     const float inner = kCardSize.x - 60.0f;
     Write(Placed(root, "DateText", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -30.0f}, {inner, 60.0f}}), "", 40, palette::kInk,
@@ -72,6 +75,8 @@ LoadOtherScene& Build(GameObject& canvas, GameObject& recordsArea, engine::Compo
     GameObject& list = Placed(card, "RecordList", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -120.0f}, {kPanelWidth - 40.0f, 420.0f}});
     Panel(list, Color(1.0f, 1.0f, 1.0f, 0.0f));
     GameObject& cards = Filling(list, "RecordCards");
+    // The cards' toggles: the one on is the selected card's.
+    cards.AddComponent<ui::ToggleGroup>();
     auto& loader = cards.AddComponent<LoadOtherScene>();
     loader.sceneIndex = GameUtils::GameRecordIndex;
     auto& slider = list.AddComponent<CardSlider>();

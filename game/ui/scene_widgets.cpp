@@ -4,8 +4,10 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/clips.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui_draw/control_look.h"
 #include "game/shell/audio_play_button.h"
+#include "game/ui/toggle_card.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -141,6 +143,22 @@ ui::Button& RaisedButton(GameObject& parent, const std::string& name, const Plac
     if (!caption.empty()) Label(object, "Label", caption, fontSize, captionColor, ui::TextAnchor::MiddleCenter, true);
     AddClickSound(button);
     return button;
+}
+
+void SelectableCard(GameObject& card, ui::Button& open) {
+    auto& toggle = card.AddComponent<ui::Toggle>();
+    card.AddComponent<engine::ui_draw::ControlLook>().visible = false;
+    if (engine::Transform* container = card.transform().parent()) {
+        if (auto* group = container->gameObject().GetComponent<ui::ToggleGroup>()) toggle.SetGroup(group);
+    }
+    card.AddComponent<ToggleCard>();
+    // A disabled button lets the tap through to the card's toggle. On a tap that turns the
+    // toggle on, open was passed over already (it comes first), so that tap only selects.
+    open.SetEnabled(false);
+    engine::Ref<ui::Button> button(&open);
+    toggle.onValueChanged.AddListener([button](bool on) {
+        if (ui::Button* live = button.Get()) live->SetEnabled(on);
+    });
 }
 
 }  // namespace scene_widgets

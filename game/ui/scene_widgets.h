@@ -92,6 +92,11 @@ engine::ui::Button& RaisedButton(engine::GameObject& parent, const std::string& 
                                  const engine::Color& captionColor = engine::Color::white());
 // Gives a button the click sound, played by AudioPlayButton on every press.
 void AddClickSound(engine::ui::Button& button);
+// Makes a card being created in a carousel's container selectable by a tap (ToggleCard): its
+// own toggle, drawn as nothing, in the container's toggle group. open (on the card or under
+// it, added before the toggle) acts only while the card is the selected one, so that a tap on
+// a card beside it brings that card to the middle instead.
+void SelectableCard(engine::GameObject& card, engine::ui::Button& open);
 
 // A listener that calls method on target while target lives.
 template <typename T>

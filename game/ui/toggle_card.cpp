@@ -21,4 +21,8 @@ void ToggleCard::Start() {
         if (!self || &card != &self->transform()) return;
         if (ui::Toggle* t = self->toggle.Get()) t->SetIsOn(true);
     });
+    // The card selected before any change (the container's last child) shows as selected too.
+    const GameObject* content = carousel->content.Get();
+    const Transform* cards = content ? &content->transform() : nullptr;
+    if (cards && cards->childCount() > 0 && cards->GetChild(cards->childCount() - 1) == &transform()) own->SetIsOn(true);
 }

@@ -7,7 +7,7 @@
 class CardSlider;
 
 // Makes a card of a carousel selectable by tapping it, and shows the selected card as the one
-// toggle that is on (with the cards in one toggle group).
+// toggle that is on (with the cards in one toggle group), from the start on.
 class ToggleCard : public engine::Component {
 public:
     // The card's own toggle.

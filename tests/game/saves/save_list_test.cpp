@@ -11,6 +11,7 @@
 #include "engine/services/log.h"
 #include "engine/camera/camera.h"
 #include "engine/ui/button.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -274,7 +275,14 @@ TEST_F(SaveListTest, MenuListsTheSavesOldestFirstAndOpensOneInTheGameScene) {
     ASSERT_EQ(cards->transform().childCount(), 2u);
     content_ = cards;
     EXPECT_EQ(Times(), (std::vector<std::string>{"01/01/2026 10:00:00", "02/01/2026 10:00:00"}));
-    Card(0).btnLoad->Press();
+    // The old save's card stands beside the selected one: a tap brings it to the middle first,
+    // and only then does its picture open it.
+    SaveContentUI& oldest = Card(0);
+    oldest.btnLoad->Press();
+    EXPECT_EQ(GameManager::Instance->saveDict, ordered_json());
+    oldest.GetComponent<engine::ui::Toggle>()->SetIsOn(true);
+    Frame();
+    oldest.btnLoad->Press();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!GridBuild::Instance.Get() && std::chrono::steady_clock::now() < until) {
         Frame();

@@ -57,6 +57,8 @@ TEST_F(ToggleCardTest, TappingACardSelectsIt) {
 TEST_F(ToggleCardTest, SelectedCardIsTheOneToggleOn) {
     TappableCarousel t = MakeTappable(*this, *canvasObject);
     Frame();
+    // Before any change: the first card, selected when the carousel starts.
+    for (int row = 0; row < 5; ++row) EXPECT_EQ(t.toggles[static_cast<std::size_t>(row)]->isOn(), row == 0) << row;
     t.c.slider->SetCardIndex(3);
     for (int row = 0; row < 5; ++row) EXPECT_EQ(t.toggles[static_cast<std::size_t>(row)]->isOn(), row == 3) << row;
     t.c.slider->SetCardIndex(1, true);
