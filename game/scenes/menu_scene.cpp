@@ -32,6 +32,7 @@
 #include "game/ui/card_slider.h"
 #include "game/ui/scroll_control.h"
 #include "game/ui/message_popups.h"
+#include "game/ui/panel_tab.h"
 #include "game/ui/stored_settings_notice.h"
 #include "game/ui/shape_layout.h"
 #include "game/ui/tab_order.h"
@@ -245,25 +246,71 @@ ui::Image& CarPicture(GameObject& parent, const Place& place) {
 struct ColourPanelParts {
     GameObject* panel = nullptr;
     ui::Slider* sliders[3] = {nullptr, nullptr, nullptr};
+    ui::Toggle* firstTab = nullptr;
     ui::Button* apply = nullptr;
     ui::Button* cancel = nullptr;
 };
 
-// The colour panel over a dimmed menu. Children in order: the slider holder (the card itself,
-// with the slider group as its first child), the preview, then the title and the buttons.
+// Ready-made paints on the presets page.
+constexpr Color kPresetColours[] = {Color(0.90f, 0.10f, 0.10f), Color(1.00f, 0.55f, 0.00f), Color(0.98f, 0.85f, 0.10f),
+                                    Color(0.15f, 0.70f, 0.25f), Color(0.10f, 0.70f, 0.85f), Color(0.15f, 0.35f, 0.90f),
+                                    Color(0.55f, 0.25f, 0.85f), Color(0.15f, 0.15f, 0.18f)};
+
+// A tab of the colour panel: a toggle in group, accent-coloured with white text while on.
+ui::Toggle& ColourTab(GameObject& group, const std::string& name, float x, const std::string& caption) {
+    GameObject& object = Placed(group, name, {{0.5f, 0.5f}, {0.5f, 0.5f}, {x, 0.0f}, {340.0f, 80.0f}});
+    ui::Image& face = Panel(object, palette::kField, 40.0f);
+    ui::Text& text = Label(object, "Text", caption, 38, palette::kInk, ui::TextAnchor::MiddleCenter, true);
+    auto& tab = object.AddComponent<ui::Toggle>();
+    object.AddComponent<engine::ui_draw::ControlLook>().visible = false;
+    tab.SetGroup(group.GetComponent<ui::ToggleGroup>());
+    engine::Ref<ui::Image> faceRef(&face);
+    engine::Ref<ui::Text> textRef(&text);
+    tab.onValueChanged.AddListener([faceRef, textRef](bool on) {
+        if (ui::Image* live = faceRef.Get()) live->color = on ? palette::kAccent : palette::kField;
+        if (ui::Text* live = textRef.Get()) live->color = on ? Color::white() : palette::kInk;
+    });
+    return tab;
+}
+
+// The presets page: a press on a swatch moves the three sliders to its paint.
+void PresetsPage(GameObject& card, ui::Slider* const (&sliders)[3]) {
+    GameObject& page = Filling(card, "Presets");
+    engine::Ref<ui::Slider> refs[3] = {sliders[0], sliders[1], sliders[2]};
+    int index = 0;
+    for (const Color& paint : kPresetColours) {
+        const float x = -255.0f + 170.0f * static_cast<float>(index % 4);
+        const float y = index < 4 ? -440.0f : -590.0f;
+        GameObject& swatch = Placed(page, "Preset" + std::to_string(index++), {{0.5f, 1.0f}, {0.5f, 0.5f}, {x, y}, {130.0f, 130.0f}});
+        Panel(swatch, paint, 65.0f);
+        auto& button = swatch.AddComponent<ui::Button>();
+        AddClickSound(button);
+        button.onClick.AddListener([refs, paint] {
+            const float channels[3] = {paint.r, paint.g, paint.b};
+            for (int i = 0; i < 3; ++i) {
+                if (ui::Slider* live = refs[i].Get()) live->SetValue(channels[i]);
+            }
+        });
+    }
+    page.SetActive(false);
+}
+
+// The colour panel over a dimmed menu. Children in order: the pages (the card itself, with the
+// slider group as its first page and the presets as its second), the preview, then the title,
+// the tabs and the buttons.
 ColourPanelParts ColourPanel(GameObject& canvas) {
     ColourPanelParts parts;
     GameObject& panel = Filling(canvas, "ColorPanel");
     Panel(panel, palette::kDim);
     parts.panel = &panel;
 
-    GameObject& card = Placed(panel, "Sliders", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {860.0f, 820.0f}});
+    GameObject& card = Placed(panel, "Sliders", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {860.0f, 900.0f}});
     Panel(card, Color::white(), 48.0f);
     GameObject& group = Filling(card, "SliderGroup");
     const char* names[3] = {"SliderR", "SliderG", "SliderB"};
     const Color hues[3] = {Color(0.95f, 0.26f, 0.24f), Color(0.20f, 0.75f, 0.35f), Color(0.20f, 0.50f, 0.95f)};
     for (int i = 0; i < 3; ++i) {
-        GameObject& row = Placed(group, std::string(names[i]) + "Row", {{0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, -380.0f - 110.0f * static_cast<float>(i)}, {740.0f, 90.0f}});
+        GameObject& row = Placed(group, std::string(names[i]) + "Row", {{0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, -420.0f - 110.0f * static_cast<float>(i)}, {740.0f, 90.0f}});
         GameObject& sliderObject = Placed(row, names[i], {{1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, {620.0f, 56.0f}});
         auto& slider = sliderObject.AddComponent<ui::Slider>();
         auto& look = sliderObject.AddComponent<engine::ui_draw::ControlLook>();
@@ -273,14 +320,24 @@ ColourPanelParts ColourPanel(GameObject& canvas) {
         fill.raycastTarget = false;
         parts.sliders[i] = &slider;
     }
+    PresetsPage(card, parts.sliders);
 
-    auto& preview = Panel(Placed(panel, "Preview", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 190.0f}, {320.0f, 160.0f}}), Color::red(), 40.0f);
+    auto& preview = Panel(Placed(panel, "Preview", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 250.0f}, {320.0f, 140.0f}}), Color::red(), 40.0f);
     preview.raycastTarget = false;
-    GameObject& title = Placed(panel, "ColorTitle", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 330.0f}, {760.0f, 80.0f}});
+    GameObject& title = Placed(panel, "ColorTitle", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 378.0f}, {760.0f, 80.0f}});
     Label(title, "Text", "Car colour", 52, palette::kInk, ui::TextAnchor::MiddleCenter, true);
-    parts.cancel = &RaisedButton(panel, "BtnCancelColor", {{0.5f, 0.5f}, {0.5f, 0.5f}, {-200.0f, -310.0f}, {360.0f, 130.0f}},
+    // Mix by hand or pick a ready paint: one tab per page, in page order.
+    GameObject& tabs = Placed(panel, "ColorTabs", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 132.0f}, {700.0f, 80.0f}});
+    tabs.AddComponent<ui::ToggleGroup>();
+    parts.firstTab = &ColourTab(tabs, "TabMix", -175.0f, "Mix");
+    ColourTab(tabs, "TabPresets", 175.0f, "Presets");
+    parts.firstTab->SetIsOn(true);
+    auto& pages = panel.AddComponent<PanelTab>();
+    pages.tabGroup = tabs.GetComponent<ui::ToggleGroup>();
+    pages.panelTab = &card;
+    parts.cancel = &RaisedButton(panel, "BtnCancelColor", {{0.5f, 0.5f}, {0.5f, 0.5f}, {-200.0f, -345.0f}, {360.0f, 130.0f}},
                                  palette::kCancel, palette::kCancelDark, "Cancel", 48, palette::kInk);
-    parts.apply = &RaisedButton(panel, "BtnApplyColor", {{0.5f, 0.5f}, {0.5f, 0.5f}, {200.0f, -310.0f}, {360.0f, 130.0f}},
+    parts.apply = &RaisedButton(panel, "BtnApplyColor", {{0.5f, 0.5f}, {0.5f, 0.5f}, {200.0f, -345.0f}, {360.0f, 130.0f}},
                                 palette::kApply, palette::kApplyDark, "Apply", 48);
     panel.SetActive(false);
     return parts;
@@ -447,8 +504,13 @@ void BuildInterface(GameManager& app, bool wide) {
     changeColor.sliderB = colour.sliders[2];
     changeColor.CarColor = &carColor;
     changeColor.contentControl = &scroll;
-    swatchButton.onClick.AddListener(Call(&changeColor, &ChangeColor::OnButtonOpenPanel));
-    rowButton.onClick.AddListener(Call(&changeColor, &ChangeColor::OnButtonOpenPanel));
+    // The panel opens on its sliders, with their tab.
+    auto openPanel = [open = Call(&changeColor, &ChangeColor::OnButtonOpenPanel), tab = engine::Ref<ui::Toggle>(colour.firstTab)] {
+        open();
+        if (ui::Toggle* live = tab.Get()) live->SetIsOn(true);
+    };
+    swatchButton.onClick.AddListener(openPanel);
+    rowButton.onClick.AddListener(openPanel);
     colour.apply->onClick.AddListener(Call(&changeColor, &ChangeColor::OnButtonApply));
     colour.cancel->onClick.AddListener(Call(&changeColor, &ChangeColor::OnButtonCancel));
     void (ChangeColor::*onSlider[3])() = {&ChangeColor::OnSliderRChange, &ChangeColor::OnSliderGChange, &ChangeColor::OnSliderBChange};

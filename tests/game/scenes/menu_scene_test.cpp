@@ -26,6 +26,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "game/build/grid_build.h"
 #include "game/build/inventory_game.h"
 #include "game/race/control_game_ui.h"
@@ -171,6 +172,36 @@ TEST_F(MenuSceneTest, TheColourPanelAppliesTheSlidersToTheCarColour) {
     EXPECT_FLOAT_EQ(engine::SettingsStore::Default().GetFloat("color_b", -1.0f), 0.6f);
     EXPECT_FLOAT_EQ(Part<engine::ui::Image>("ColorButton").color.b, 0.6f);
     EXPECT_FLOAT_EQ(Part<engine::ui::Image>("CarColor").color.g, 0.4f);
+}
+
+// The panel's tabs show one page each: the sliders or the ready paints, whose swatches move
+// the sliders; the panel opens on the sliders again.
+TEST_F(MenuSceneTest, TheColourPanelsTabsSwitchItsPagesAndAPresetSetsTheSliders) {
+    Open(GameUtils::MenuIndex);
+    Tap("ColorButton");
+    auto shown = [](const char* name) { return GameObject::Find(name) != nullptr; };
+    EXPECT_TRUE(shown("SliderGroup"));
+    EXPECT_FALSE(shown("Presets"));
+    Tap("TabPresets");
+    EXPECT_FALSE(shown("SliderGroup"));
+    ASSERT_TRUE(shown("Presets"));
+    EXPECT_TRUE(Part<engine::ui::Toggle>("TabPresets").isOn());
+    EXPECT_FALSE(Part<engine::ui::Toggle>("TabMix").isOn());
+    Tap("Preset5");
+    const engine::Color paint = Part<engine::ui::Image>("Preset5").color;
+    EXPECT_EQ(Part<engine::ui::Image>("Preview").color, paint);
+    Tap("TabMix");
+    EXPECT_TRUE(shown("SliderGroup"));
+    EXPECT_FALSE(shown("Presets"));
+    EXPECT_FLOAT_EQ(Part<engine::ui::Slider>("SliderB").value(), paint.b);
+    // Closed on the presets page, the panel opens on the sliders.
+    Tap("TabPresets");
+    Tap("BtnApplyColor");
+    EXPECT_FLOAT_EQ(engine::SettingsStore::Default().GetFloat("color_b", -1.0f), paint.b);
+    Tap("ColorButton");
+    EXPECT_TRUE(shown("SliderGroup"));
+    EXPECT_FALSE(shown("Presets"));
+    EXPECT_TRUE(Part<engine::ui::Toggle>("TabMix").isOn());
 }
 
 TEST_F(MenuSceneTest, TheColourPanelCancelKeepsTheColour) {
