@@ -1,12 +1,14 @@
 #include "game/build/placing_swap.h"
 
-#include "engine/core/game_object.h"
 #include "game/build/item_build.h"
+#include "game/build/show_and_hide.h"
 
 void PlacingSwap::LateUpdate() {
     const ItemBuild* controller = ItemBuild::Instance.Get();
-    engine::GameObject* row = idleControls.Get();
+    ShowAndHide* row = supplyRow.Get();
     if (!row) return;
     const bool idle = !controller || !controller->isBuild();
-    if (row->activeSelf() != idle) row->SetActive(idle);
+    if (row->isShow() == idle) return;
+    if (idle) row->OnButtonShowObjects();
+    else row->OnButtonHideObjects();
 }

@@ -3,9 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
-namespace engine {
-class GameObject;
-}
+class ShowAndHide;
 
 // While a piece is in hand the supply row makes way for the placement controls, which the
 // placement controller shows: the supply row shows exactly while no piece is in hand. Its
@@ -13,8 +11,9 @@ class GameObject;
 // its foot for one of the two rows only.
 class PlacingSwap : public engine::Component {
 public:
-    // The supply row: the slots, re-roll, remove tool and race start.
-    engine::Ref<engine::GameObject> idleControls;
+    // Shows the supply row (the slots, re-roll, remove tool and race start) and hides the
+    // placement controls, or the other way round.
+    engine::Ref<ShowAndHide> supplyRow;
 
     void LateUpdate() override;
 };

@@ -32,6 +32,7 @@
 #include "game/build/item_build.h"
 #include "game/build/joystick_control.h"
 #include "game/build/placing_swap.h"
+#include "game/build/show_and_hide.h"
 #include "game/build/placement_undo.h"
 #include "game/build/remove_track.h"
 #include "game/build/set_line_track.h"
@@ -652,7 +653,10 @@ Screen BuildScreen(bool online) {
     FlatButton(trackButtons, "BtnTurnLeft", right(1, 2), kButtonBlue, "", 36, Call(&controller, &ItemBuild::RotationObjectLeft));
     FlatButton(trackButtons, "BtnTurnRight", right(0, 2), kButtonBlue, "", 36, Call(&controller, &ItemBuild::RotationObjectRight));
     controller.trackButtonUI = &trackButtons;
-    buildControls.AddComponent<PlacingSwap>().idleControls = &buildPanel;
+    auto& supplyRow = buildControls.AddComponent<ShowAndHide>();
+    supplyRow.showObjects = {&buildPanel};
+    supplyRow.hideObjects = {&trackButtons};
+    buildControls.AddComponent<PlacingSwap>().supplyRow = &supplyRow;
     // Undo beside them, shown whenever the last placement can be taken back.
     auto& undo = buildControls.AddComponent<PlacementUndo>();
     undo.btnUndo = &FlatButton(buildControls, "BtnUndo", right(2, 0), kButtonBlue, "UNDO", 32, Call(&undo, &PlacementUndo::OnButtonUndo));

@@ -198,12 +198,17 @@ TEST_F(PlacementTest, CancelChangesNoCellAndRestoresTheSupply) {
     Frame();
     EXPECT_FALSE(InventoryGame::Instance->btnRandom->IsInteractable());
     EXPECT_FALSE(GameObject::Find("BtnStartRace"));
+    // The supply row makes way for the placement controls, and comes back after.
+    for (const char* supply : {"ItemSlot0", "BtnRandom", "ToggleRemove"}) EXPECT_FALSE(GameObject::Find(supply)) << supply;
+    EXPECT_TRUE(GameObject::Find("BtnApply"));
     EXPECT_TRUE(grid.PlacementDisplay()->gameObject().activeSelf());
     GameObject::Find("BtnCancel")->GetComponent<engine::ui::Button>()->Press();
     Frame();
     EXPECT_EQ(grid.hadObject, cells);
     EXPECT_TRUE(InventoryGame::Instance->btnRandom->IsInteractable());
     EXPECT_TRUE(GameObject::Find("BtnStartRace"));
+    for (const char* supply : {"ItemSlot0", "BtnRandom", "ToggleRemove"}) EXPECT_TRUE(GameObject::Find(supply)) << supply;
+    EXPECT_FALSE(GameObject::Find("BtnApply"));
     EXPECT_FALSE(grid.PlacementDisplay()->gameObject().activeSelf());
     EXPECT_EQ(ItemBuild::Instance->PreviewHolder()->childCount(), 0u);
 }
