@@ -11,6 +11,8 @@
 #include "engine/render/primitives.h"
 #include "game/assets/catalogue.h"
 #include "game/build/grid_build.h"
+#include "game/build/grid_origin.h"
+#include "game/camera/rotate_object_view.h"
 #include "game/race/control_game_ui.h"
 #include "game/race/player_car_status.h"
 #include "game/race/race_templates.h"
@@ -184,6 +186,11 @@ GameObject& BuildUnplayablePanel(GameObject& canvas, ui::Text*& message) {
 void Build(engine::Scene&) {
     race::InstallTemplateHooks();
     scene_stage::BuildStage();
+    // The camera hangs from a pivot at the grid's middle, which a drag over the replayed race
+    // turns (RotateObjectView on the race view): the track can be watched from every side.
+    GameObject& pivot = GameObject::Create("ViewPivot");
+    pivot.transform().SetPosition(kSceneGridOrigin);
+    if (GameObject* camera = GameObject::FindWithTag("MainCamera")) camera->transform().SetParent(&pivot.transform(), true);
     // The wide ground takes the cars that fall off and sends them back to their start slots.
     if (GameObject* ground = GameObject::Find("Ground")) {
         auto& box = ground->AddComponent<engine::BoxCollider>();
@@ -203,7 +210,9 @@ void Build(engine::Scene&) {
     // Panels in order: build controls (none in a replay), race view, results, pause menu.
     GameObject& uiObject = Filling(canvas, "GameUI");
     Filling(uiObject, "BuildControls").SetActive(false);
-    Filling(uiObject, "RaceView").SetActive(false);
+    GameObject& raceView = Filling(uiObject, "RaceView");
+    Filling(raceView, "ReplayViewTouch").AddComponent<RotateObjectView>().objectRotate = &pivot;
+    raceView.SetActive(false);
     uiObject.AddComponent<ControlGameUI>();
     auto& status = uiObject.AddComponent<PlayerCarStatus>();
     const bool wide = engine::Screen::width() > engine::Screen::height();

@@ -156,4 +156,31 @@ TEST_F(RaceDisplayTest, TheBoostCaptionShowsOnlyWhileABoostRunsInTheReplay) {
     ExpectTheCaptionOnlyWhileABoostRuns();
 }
 
+// A finger held to the right of where it went down over the replayed race turns the view
+// around the grid's middle: the camera keeps its distance and keeps the grid in view.
+TEST_F(RaceDisplayTest, ADragOverTheReplayTurnsTheViewAroundTheGrid) {
+    PlayReplay();
+    engine::Transform& camera = engine::Camera::main()->transform();
+    const Vector3 middle = camera.parent()->position();
+    const Vector3 before = camera.position();
+    const engine::Vector2 from = Part<engine::ui::RectTransform>("ReplayViewTouch").rect().center();
+    engine::Input::InjectTouch(4, engine::TouchPhase::Began, from);
+    Frames();
+    for (int n = 0; n < 30; ++n) {
+        engine::Input::InjectTouch(4, engine::TouchPhase::Moved, from + engine::Vector2(200.0f, 0.0f));
+        Frames();
+    }
+    engine::Input::InjectTouch(4, engine::TouchPhase::Ended, from + engine::Vector2(200.0f, 0.0f));
+    Frames();
+    const Vector3 after = camera.position();
+    EXPECT_GT(Vector3::Distance(before, after), 0.1f);
+    EXPECT_NEAR(Vector3::Distance(after, middle), Vector3::Distance(before, middle), 1e-4f);
+    EXPECT_NEAR(after.y, before.y, 1e-4f) << "a sideways drag only turns about the vertical";
+    const Vector3 seen = engine::Camera::main()->WorldToViewportPoint(middle);
+    EXPECT_NEAR(seen.x, 0.5f, 0.05f);
+    // Let go, the view stays where it was turned.
+    Frames(10);
+    EXPECT_TRUE(Vector3::Approx(camera.position(), after, 1e-5f));
+}
+
 }  // namespace
