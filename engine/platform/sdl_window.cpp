@@ -41,6 +41,7 @@ KeyCode MapKey(SDL_Keycode key) {
         case SDLK_DELETE: return KeyCode::Delete;
         case SDLK_HOME: return KeyCode::Home;
         case SDLK_END: return KeyCode::End;
+        case SDLK_F9: return KeyCode::F9;
         default: return KeyCode::None;
     }
 }

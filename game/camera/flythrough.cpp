@@ -16,10 +16,6 @@ void TurnAboutWorld(engine::Transform& light, float degrees, const Vector3& axis
     light.SetRotation(Quaternion::AngleAxis(degrees, axis) * light.rotation());
 }
 
-// The engine's key set has no Alt key, so the dash speed cannot be chosen from the keyboard
-// until it gains one.
-bool DashHeld() { return false; }
-
 }  // namespace
 
 void Flythrough::Start() {
@@ -55,7 +51,7 @@ void Flythrough::Fly() {
     float speed = baseSpeed;
     if (Input::GetKey(KeyCode::LeftShift)) {
         speed = runSpeed;
-    } else if (DashHeld()) {
+    } else if (Input::GetKey(KeyCode::LeftAlt)) {
         speed = dashSpeed;
     }
 

@@ -41,6 +41,8 @@
 #include "game/camera/build_camera_framing.h"
 #include "game/camera/camera_follow.h"
 #include "game/camera/control_camera_race.h"
+#include "game/camera/flythrough.h"
+#include "game/camera/flythrough_key.h"
 #include "game/camera/slider_zoom_in.h"
 #include "game/camera/swiper_camera.h"
 #include "game/race/car_ai.h"
@@ -484,6 +486,26 @@ void BuildWorld(GameObject*& cameraRig) {
     follow.cameraFirstRot = engine::Quaternion::Euler(kChasePitch, 0.0f, 0.0f);
 }
 
+// Desktop testing: F9 flies the camera rig with the keyboard (Flythrough), and F9 again puts
+// the view back. Meanwhile the screen's desktop keys, which share the arrows and WASD, and the
+// chase camera rest.
+void AddFlythrough(GameObject& cameraRig, GameObject& canvas) {
+    auto& fly = cameraRig.AddComponent<Flythrough>();
+    if (engine::Transform* camera = cameraRig.transform().Find("Main Camera")) fly.mycamera = camera->gameObject().GetComponent<engine::Camera>();
+    if (GameObject* sun = GameObject::Find("Directional Light")) {
+        fly.sun = sun;
+        const Vector3 angles = sun->transform().eulerAngles();
+        fly.sunX = angles.x;
+        fly.sunY = angles.y;
+        fly.sunZ = angles.z;
+    }
+    fly.SetEnabled(false);
+    auto& key = cameraRig.AddComponent<FlythroughKey>();
+    key.fly = &fly;
+    if (engine::Transform* ui = canvas.transform().Find("GameUI")) key.restWhileFlying.emplace_back(ui->gameObject().GetComponent<KeyBindings>());
+    key.restWhileFlying.emplace_back(cameraRig.GetComponent<CameraFollow>());
+}
+
 }  // namespace
 
 void Build(engine::Scene&) { BuildScreen(false); }
@@ -580,6 +602,7 @@ Screen BuildScreen(bool online) {
     auto& removeRect = Stretch(removeArea, 0.0f, kControlStripHeight);
     ControlGameUI* raceControl = nullptr;
     GameObject& buildControls = RaceInterface(canvasObject, *cameraRig, raceControl);
+    AddFlythrough(*cameraRig, canvasObject);
 
     // The bottom strip. Children in order: the supply, re-roll, remove toggle, race start
     // (the supply hides the fourth while a piece is in hand).

@@ -71,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FlyCase{"rise", {KeyCode::Space}, {0.0f, 0.07f * 0.07f, 0.0f}},
                       FlyCase{"sink", {KeyCode::LeftControl}, {0.0f, -0.07f * 0.06f, 0.0f}},
                       FlyCase{"run_rise", {KeyCode::LeftShift, KeyCode::Space}, {0.0f, 0.3f * 0.07f, 0.0f}},
+                      FlyCase{"dash", {KeyCode::LeftAlt, KeyCode::W}, {2.0f, 0.0f, 0.0f}},
+                      // Shift wins over alt.
+                      FlyCase{"run_over_dash", {KeyCode::LeftShift, KeyCode::LeftAlt, KeyCode::W}, {0.3f, 0.0f, 0.0f}},
                       // Diagonal flight slows only the level moves.
                       FlyCase{"diagonal_rise", {KeyCode::W, KeyCode::D, KeyCode::Space}, {kDiagonal, 0.07f * 0.07f, -kDiagonal}}),
     [](const auto& info) { return std::string(info.param.name); });

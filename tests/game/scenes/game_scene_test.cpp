@@ -6,6 +6,7 @@
 #include "engine/camera/camera.h"
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
+#include "engine/input/input.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/services/device.h"
 #include "engine/services/settings_store.h"
@@ -427,6 +428,40 @@ TEST_F(GameSceneTest, TrackBuiltThroughTheButtonsGivesTwoConnectedLanes) {
 }  // namespace
 
 namespace {
+
+// On the desktop F9 flies the camera with the keys the build screen otherwise takes: while it
+// flies, W moves the view and not the piece in hand; F9 again puts the view back and gives the
+// keys back to the screen.
+TEST_F(GameSceneTest, F9FliesTheCameraAndGivesTheKeysBack) {
+    GameScene(8, 1, 4);
+    BuildPlayer player(engine());
+    auto tap = [&](engine::KeyCode code) {
+        engine::Input::InjectKey(code, true);
+        player.Frame();
+        engine::Input::InjectKey(code, false);
+        player.Frame();
+    };
+    player.Tap("ItemSlot0");
+    player.Settle();
+    engine::Transform& rig = *engine::Camera::main()->transform().parent();
+    const Vector3 home = rig.position();
+    const Vector3 target = player.controller().moveToPosition();
+
+    tap(engine::KeyCode::F9);
+    engine::Input::InjectKey(engine::KeyCode::W, true);
+    player.Frame(10);
+    engine::Input::InjectKey(engine::KeyCode::W, false);
+    player.Frame();
+    const Vector3 flown = rig.position() - home;
+    EXPECT_NEAR(flown.magnitude(), 10 * 0.07f, 1e-3f);
+    EXPECT_GT(Vector3::Dot(flown.normalized(), engine::Camera::main()->transform().forward()), 0.99f);
+    EXPECT_TRUE(Vector3::Approx(player.controller().moveToPosition(), target, 1e-6f)) << "W moved the piece too";
+
+    tap(engine::KeyCode::F9);
+    EXPECT_TRUE(Vector3::Approx(rig.position(), home, 1e-6f));
+    tap(engine::KeyCode::W);
+    EXPECT_TRUE(Vector3::Approx(player.controller().moveToPosition(), target + Vector3(0, 0, 0.1f), 1e-5f));
+}
 
 // The zoom slider shows the view the camera has from the start and after the grid is framed
 // again, so that its first nudge toward "closer" narrows the view the player sees.
