@@ -499,6 +499,12 @@ void AddFlythrough(GameObject& cameraRig, GameObject& canvas) {
         fly.sunY = angles.y;
         fly.sunZ = angles.z;
     }
+    // Per frame, for a grid of cells 0.1 wide: a cell in about half a second, then four and
+    // fifteen times that.
+    fly.baseSpeed = 0.004f;
+    fly.runSpeed = 0.016f;
+    fly.dashSpeed = 0.06f;
+    fly.moveSpeed = fly.baseSpeed;
     fly.SetEnabled(false);
     auto& key = cameraRig.AddComponent<FlythroughKey>();
     key.fly = &fly;

@@ -24,6 +24,7 @@
 #include "game/build/set_line_track.h"
 #include "game/build/track_join.h"
 #include "game/build/track_object.h"
+#include "game/camera/flythrough.h"
 #include "game/race/control_game_ui.h"
 #include "tests/game/build/build_fixture.h"
 #include "tests/game/scenes/build_player.h"
@@ -453,7 +454,7 @@ TEST_F(GameSceneTest, F9FliesTheCameraAndGivesTheKeysBack) {
     engine::Input::InjectKey(engine::KeyCode::W, false);
     player.Frame();
     const Vector3 flown = rig.position() - home;
-    EXPECT_NEAR(flown.magnitude(), 10 * 0.07f, 1e-3f);
+    EXPECT_NEAR(flown.magnitude(), 10 * rig.gameObject().GetComponent<Flythrough>()->baseSpeed, 1e-4f);
     EXPECT_GT(Vector3::Dot(flown.normalized(), engine::Camera::main()->transform().forward()), 0.99f);
     EXPECT_TRUE(Vector3::Approx(player.controller().moveToPosition(), target, 1e-6f)) << "W moved the piece too";
 
