@@ -598,8 +598,17 @@ TEST_F(CloudMenuTest, TakenOverDuringARaceTheDeviceLetsGoAndItsNextMenuIsSignedO
 }
 
 TEST_F(CloudMenuTest, AnOlderAppIsAskedToUpdateAndClosingThePopupQuits) {
-    SignInAsGuest();
+    // The version document outlives the test in the emulator, and the sign-in reads it too: set
+    // it first to a version newer than any app, and let the sign-in's own check end with its
+    // popup, so that its answer cannot come in between the cases below.
     auto admin = Administrator();
+    ASSERT_TRUE(Write(*admin, "public/Game", {{"minversion", "999"}}));
+    SignInAsGuest();
+    ASSERT_TRUE(MessageShows("Please update to newer version!"));
+    Tap("BtnClose");
+    EXPECT_TRUE(engine::Device::quitRequested());
+    engine::Device::ResetQuitForTests();
+    ASSERT_TRUE(Messages().empty());
     struct Case {
         net::FieldValue minimum;
         const char* app;
