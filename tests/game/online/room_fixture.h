@@ -14,6 +14,7 @@
 #include "engine/ui/input_field.h"
 #include "game/online/network_client.h"
 #include "game/online/online_control.h"
+#include "game/online/panel_chat.h"
 #include "game/online/panel_room.h"
 #include "game/build/grid_build.h"
 #include "game/shell/game_utils.h"
@@ -128,6 +129,22 @@ protected:
             if (std::chrono::steady_clock::now() > deadline) return false;
             Frames();
             if (other_) other_->Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    // A chat line from the game, awaited at the other player without stepping the game: the
+    // room passes one player's events on in the order they came, so everything the game sent
+    // before the line has arrived once it has.
+    bool SentSoFarHasArrived() {
+        const int before = other_->Count("messageSync");
+        Part<engine::ui::InputField>("ChatField").SetText("the last line");
+        Project::Game::PanelChat::instance->OnSendText();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (other_->Count("messageSync") == before) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            other_->Poll();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;

@@ -106,8 +106,7 @@ TEST_F(PositionRateTest, ThePieceInHandsPlaceGoesOutAtTheRoomsRate) {
     const int first = other_->Count("updatePosition");
     engine_->StepFrames(720, 1.0f / 240.0f);
     settled(first + 3);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    other_->Poll();
+    ASSERT_TRUE(SentSoFarHasArrived());
     EXPECT_EQ(other_->Count("updatePosition") - first, 3);
     // Gliding from cell to cell (toward the middle, so no step ends at the edge) for two
     // seconds at 240 frames a second: a frame with a move in each.
@@ -124,8 +123,7 @@ TEST_F(PositionRateTest, ThePieceInHandsPlaceGoesOutAtTheRoomsRate) {
     const float movingSeconds = static_cast<float>(movingFrames) / 240.0f;
     ASSERT_GT(movingSeconds, 1.9f) << "the piece stood still";
     settled(still + 30);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    other_->Poll();
+    ASSERT_TRUE(SentSoFarHasArrived());
     const int moving = other_->Count("updatePosition") - still;
     EXPECT_GE(moving, static_cast<int>(movingSeconds * 15.0f));
     EXPECT_LE(moving, static_cast<int>(movingSeconds * 20.0f) + 1);
@@ -150,7 +148,16 @@ TEST_F(RoomFlowTest, NothingFromALostConnectionGoesIntoTheNextOne) {
     ASSERT_EQ(server_->port(), port);
     ASSERT_TRUE(Until([] { return NetworkClient::instance->Registered(); }, 15)) << "the client did not connect again";
     Frames(30);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // A room made on the new connection: the server handles one connection's events in the
+    // order they came, so anything carried over from the lost one is in its log before this.
+    NetworkClient::instance->Emit("createGame", {{"roomcode", ""}, {"sizexz", 4}, {"sizey", 1}, {"carcolor", "FF0000"}});
+    auto logged = [&](const std::string& text) {
+        for (const std::string& line : server_->Log()) {
+            if (line.find(text) != std::string::npos) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(Until([&] { return logged("room created by"); }));
     for (const std::string& line : server_->Log()) EXPECT_EQ(line.find("dropped"), std::string::npos) << line;
 }
 
