@@ -93,6 +93,9 @@ TEST_F(GoogleSignInTest, TheCodeFromTheLoopbackIsExchangedWithThePkceVerifierFor
     EXPECT_EQ(Param(form, "redirect_uri"), Param(consentUrl, "redirect_uri"));
     const std::string verifier = Param(form, "code_verifier");
     EXPECT_GE(verifier.size(), 43u);
+    // The challenge this check computes is RFC 7636's S256 (its Appendix B example), not only
+    // the game's own computation done again.
+    ASSERT_EQ(Sha256Base64Url("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"), "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
     EXPECT_EQ(Sha256Base64Url(verifier), Param(consentUrl, "code_challenge"));
 }
 
