@@ -3,8 +3,14 @@
 #include <memory>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/services/settings_store.h"
 #include "tests/support/temp_data_folder.h"
@@ -56,27 +62,48 @@ TEST_F(HeadlessGameTest, ASeededGameRunsFromTheBuildScreenToTheResults) {
     EXPECT_EQ(again.carsAtEnd, result.carsAtEnd);
 }
 
-// Tracks that once stopped a car: a one-cell slope up straight after the start gate (the ball
-// slid back down faster than the driver moved it), a joint onto the finish gate (the ball
-// caught on the slab faces between the two roads), and tight right curves whose inner lane the
-// second car ran wide of and off the road, again after every respawn.
+// The catalogue ids of a save document's pieces in the order they were laid, gates left out.
+std::vector<int> PieceIds(const nlohmann::ordered_json& document) {
+    std::vector<int> ids;
+    for (const auto& entry : document.at("track")) {
+        const int id = entry.at("id").get<int>();
+        if (id < 11) ids.push_back(id);
+    }
+    return ids;
+}
+
+// Tracks that once stopped a car, opened from their save documents and raced as
+// gridracer --headless --track races them: a one-cell slope up straight after the start gate
+// (the ball slid back down faster than the driver moved it), joints onto the finish gate from
+// a slope down and from a tight curve (the ball caught on the slab faces between the two
+// roads), and tight right curves, a U-turn among them, whose inner lane the second car ran wide
+// of and off the road, again after every respawn.
 TEST_F(HeadlessGameTest, SlopesJointsAndTightInnerLanesAreDrivenThrough) {
     struct Case {
-        int width, height;
-        std::uint32_t seed;
+        const char* name;
+        // Catalogue ids: 0 straight, 1 tight right, 2 long straight, 4 slope up, 9 slope down.
+        int firstPiece, lastPiece;
+        int tightRights;
     };
-    // (The tracks now come from the supply's own offers, so a seed lays another track than it
-    // did when these cases were found.)
-    for (const Case c : {Case{8, 3, 1003}, Case{12, 2, 1049}, Case{6, 2, 1049}, Case{4, 1, 1006}}) {
-        headless_game::Options options;
-        options.width = c.width;
-        options.height = c.height;
-        options.seed = c.seed;
-        const headless_game::Result result = headless_game::Play(options);
-        SCOPED_TRACE(result.track);
-        ASSERT_TRUE(result.built) << c.seed << ": " << result.error;
-        EXPECT_TRUE(result.bothFinished()) << c.seed;
-        EXPECT_EQ(result.respawns[0] + result.respawns[1], 0) << c.seed;
+    for (const Case c : {Case{"slopes-from-start-to-finish", 4, 9, 0}, Case{"curve-onto-finish", 2, 1, 1},
+                         Case{"tight-right-u-turn", 0, 0, 3}, Case{"smallest-grid-curves", 0, 1, 1}}) {
+        SCOPED_TRACE(c.name);
+        std::ifstream in(std::string(GRIDRACER_TRACKS_DIR) + "/" + c.name + ".json");
+        ASSERT_TRUE(in.good());
+        const nlohmann::ordered_json document = nlohmann::ordered_json::parse(in, nullptr, false);
+        ASSERT_TRUE(document.is_object());
+        // The track still has what it stands for.
+        const std::vector<int> pieces = PieceIds(document);
+        ASSERT_FALSE(pieces.empty());
+        EXPECT_EQ(pieces.front(), c.firstPiece);
+        EXPECT_EQ(pieces.back(), c.lastPiece);
+        EXPECT_EQ(std::count(pieces.begin(), pieces.end(), 1), c.tightRights);
+
+        const headless_game::Result result = headless_game::PlaySave(document, headless_game::Options{});
+        ASSERT_TRUE(result.built) << result.error;
+        EXPECT_TRUE(result.bothFinished()) << result.carsAtEnd[0] << " | " << result.carsAtEnd[1];
+        EXPECT_EQ(result.respawns[0] + result.respawns[1], 0);
+        EXPECT_FALSE(result.out[0] || result.out[1]);
     }
 }
 
