@@ -388,6 +388,8 @@ void TcpProxy::Run() {
             char buffer[64];
             [[maybe_unused]] auto n = ::read(wakeFds_[0], buffer, sizeof(buffer));
         }
+        // Only the pairs polled above have entries in fds; one accepted now waits for the next poll.
+        const std::size_t polled = pairs.size();
         if (fds[0].revents & POLLIN) {
             const int client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
             if (client >= 0) {
@@ -406,7 +408,7 @@ void TcpProxy::Run() {
             }
         }
         std::vector<bool> dead(pairs.size(), false);
-        for (std::size_t i = 0; i < pairs.size(); ++i) {
+        for (std::size_t i = 0; i < polled; ++i) {
             for (int side = 0; side < 2; ++side) {
                 const pollfd& fd = fds[2 + 2 * i + static_cast<std::size_t>(side)];
                 if (!(fd.revents & (POLLIN | POLLHUP | POLLERR))) continue;
