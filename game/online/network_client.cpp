@@ -185,6 +185,10 @@ void NetworkClient::OnConnectionLost(const std::string& reason) {
 }
 
 void NetworkClient::Update() {
+    if (startRacePending_) {
+        startRacePending_ = false;
+        if (ControlGameUI* race = ControlGameUI::Instance.Get()) race->ButtonStartRace();
+    }
     if (socket_) socket_->Poll();
     // A room that ended while its game scene was still loading is told once the scene is up.
     if (!roomEnd.empty() && !roomEndTold_ && inRoom_) {
@@ -336,7 +340,10 @@ void NetworkClient::Handle(const std::string& event, const nlohmann::ordered_jso
         if (!stack) return;
         if (RoomGameView* control = RoomGameView::Current()) control->SetStackUI(*stack);
     } else if (event == "startRace") {
-        if (ControlGameUI* race = ControlGameUI::Instance.Get()) race->ButtonStartRace();
+        // The race starts in the next frame, once every piece this poll brought has started:
+        // "startRace" often arrives with the last piece, and a device that started the race
+        // before that piece had started would race another track than the other device.
+        startRacePending_ = true;
     } else if (event == "serverUnSpawn") {
         const auto id = wire::Text(payload, "id");
         if (!id) return;

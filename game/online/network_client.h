@@ -151,6 +151,8 @@ private:
     std::vector<engine::Ref<engine::GameObject>> heldBack_;
     // The dropped connection is replaced at the end of the frame's handlers.
     bool replaceSocket_ = false;
+    // "startRace" came in the last poll: the race starts at the next frame's update.
+    bool startRacePending_ = false;
     // The game scene has been told why the room ended.
     bool roomEndTold_ = false;
     RoomBounds bounds_;
