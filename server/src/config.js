@@ -35,6 +35,8 @@ const SETTINGS = {
   JOIN_DELAY_MAX_SECONDS: { key: 'joinDelayMaxSeconds', def: 5, min: 0.05, max: 5 },
   JOIN_FAIL_WINDOW_SECONDS: { key: 'joinFailWindowSeconds', def: 60, min: 0.05, max: 86400 },
   JOIN_FAIL_CEILING: { key: 'joinFailCeiling', def: 20, min: 0.1, max: 100000 },
+  REJOIN_SECONDS: { key: 'rejoinSeconds', def: 30, min: 0.05, max: 3600 },
+  KEPT_EVENTS_MAX: { key: 'keptEventsMax', def: 512, int: true, min: 0, max: 100000 },
   ROOM_TTL_SECONDS: { key: 'roomTtlSeconds', def: 21600, int: true, min: 60, max: 30 * 86400 },
   REDIS_URL: { key: 'redisUrl', def: '', text: true },
 };

@@ -45,6 +45,7 @@ function rotation(p, key) {
 
 const NAME_MAX = 64;
 const CODE_MAX = 32;
+const TOKEN_MAX = 128;
 const COLOR_RE = /^[0-9A-Fa-f]{6}$/;
 
 function carColor(p) {
@@ -64,6 +65,11 @@ const READERS = {
     // Typed codes are matched without spaces and case, as the player reads them off a screen.
     const roomcode = text(p, 'roomcode', CODE_MAX).replace(/\s+/g, '').toUpperCase();
     return { roomcode, carcolor: carColor(p) };
+  },
+  rejoinGame: (p) => {
+    object(p, 'payload');
+    const roomcode = text(p, 'roomcode', CODE_MAX).replace(/\s+/g, '').toUpperCase();
+    return { roomcode, token: text(p, 'token', TOKEN_MAX) };
   },
   activeControl: (p) => {
     object(p, 'payload');

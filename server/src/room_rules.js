@@ -13,6 +13,13 @@ const ABANDONED = 'abandoned';
 // The refusal of an event from a player the stored room does not hold.
 const NOT_IN_ROOM = 'not in a room';
 const NOT_HOLDER = 'not the turn holder';
+// A rejoin whose token names a seat still held by a live connection: the server may not have
+// seen the old connection close yet, so the rejoin is tried again for a moment.
+const SEAT_NOT_AWAY = 'the seat is not away';
+// Turn events that only say how the turn stands: a returning player gets the turn as it stands
+// now instead of the ones kept for it.
+const TURN_NEWS = new Set(['isActiveControl', 'viewItem']);
+
 // Refusals of a turn event because the room has left the build phase (the race began, or a
 // player left): the sender's last turn may still have events on their way.
 const PAST_BUILD = new Set([`room is ${RACE}`, `room is ${ABANDONED}`]);
@@ -21,6 +28,8 @@ class Outcome {
   constructor() {
     this.emits = [];
     this.timer = null;
+    // A seat whose connection dropped: {code, slot, seq, ms} of its waiting limit.
+    this.awayTimer = null;
     this.refused = null;
     // For a refused join: the reason the player is told (one of joinRefused.reasons).
     this.reason = null;
@@ -33,6 +42,27 @@ class Outcome {
   }
 }
 
+// Moves the events of `outcome` meant for an away seat of `doc` into its kept list (at most
+// `max`, the rest counted); whether any was.
+function keepForAway(doc, outcome, max) {
+  const away = doc.players.filter((p) => p && p.away);
+  if (away.length === 0) return false;
+  const sent = [];
+  let kept = false;
+  for (const e of outcome.emits) {
+    const p = away.find((a) => a.id === e.to);
+    if (!p) {
+      sent.push(e);
+      continue;
+    }
+    kept = true;
+    if (p.kept.length < max) p.kept.push({ event: e.event, payload: e.payload });
+    else p.keptDropped += 1;
+  }
+  outcome.emits = sent;
+  return kept;
+}
+
 const refuse = (why, reason = null) => {
   const o = new Outcome();
   o.refused = why;
@@ -41,10 +71,11 @@ const refuse = (why, reason = null) => {
 };
 
 class RoomRules {
-  constructor({ cfg, names, rng = Math.random }) {
+  constructor({ cfg, names, rng = Math.random, now = Date.now }) {
     this.cfg = cfg;
     this.names = names;
     this.rng = rng;
+    this.now = now;
   }
 
   newRoom(code, creatorId, { sizexz, sizey, carcolor }) {
@@ -68,8 +99,10 @@ class RoomRules {
     };
   }
 
+  // rejoin: the hash of the seat's rejoin token; away: {seq, until} while its connection is
+  // gone; kept: the events it missed meanwhile, in order.
   newPlayer(id, color) {
-    return { id, color, started: false, ready: false, rerolls: 0 };
+    return { id, color, started: false, ready: false, rerolls: 0, rejoin: null, away: null, drops: 0, kept: [], keptDropped: 0 };
   }
 
   // Whether a world position lies on the room's grid or within one cell of it (x, z), one level
@@ -109,8 +142,12 @@ class RoomRules {
       doc.players[1] = this.newPlayer(id, carcolor);
       doc.phase = BUILD;
       const o = new Outcome();
-      const size = { sizexz: doc.sizexz, sizey: doc.sizey };
-      o.send(doc.players[0].id, 'joinGame', size).send(id, 'joinGame', size);
+      // Each player's own token goes in its own joinGame only; the room keeps the hashes.
+      for (const p of doc.players) {
+        const token = rules.newRejoinToken();
+        p.rejoin = rules.rejoinHash(token);
+        o.send(p.id, 'joinGame', { sizexz: doc.sizexz, sizey: doc.sizey, roomcode: doc.code, rejoin: token });
+      }
       return { doc, result: o };
     };
   }
@@ -153,6 +190,7 @@ class RoomRules {
     t.seq += 1;
     t.items = rules.drawItems(this.rng, this.names.supplyGroups);
     t.spawned = false;
+    t.endsAt = this.now() + this.cfg.turnSeconds * 1000;
     const [item1, item2, item3] = t.items;
     o.send(doc.players[slot].id, 'isActiveControl', { timeCd: this.cfg.turnSeconds, item1, item2, item3 });
     const other = RoomRules.other(doc, slot);
@@ -257,6 +295,98 @@ class RoomRules {
     };
   }
 
+  // A chat line: "You" to the sender, its player name to the other.
+  chat(id, text) {
+    return (doc) => {
+      const slot = RoomRules.slotOf(doc, id);
+      if (slot < 0) return refuse(NOT_IN_ROOM);
+      const o = new Outcome();
+      o.send(id, 'messageSync', { from: this.names.chat.ownName, text });
+      const other = RoomRules.other(doc, slot);
+      if (other) o.send(other.id, 'messageSync', { from: this.names.chat.playerNames[slot], text });
+      return { doc: undefined, result: o };
+    };
+  }
+
+  // A connection that closed without the leave. In a room under way its seat is kept for the
+  // waiting limit and the other player is told; otherwise it is a leave.
+  drop(id) {
+    return (doc) => {
+      const slot = RoomRules.slotOf(doc, id);
+      if (slot < 0) return { doc: undefined, result: null };
+      const other = RoomRules.other(doc, slot);
+      if (!other || (doc.phase !== BUILD && doc.phase !== RACE)) return this.leave(id)(doc);
+      const me = doc.players[slot];
+      me.drops += 1;
+      const ms = this.cfg.rejoinSeconds * 1000;
+      me.away = { seq: me.drops, until: this.now() + ms };
+      const o = new Outcome();
+      o.note = `${id} dropped: its seat is kept for ${this.cfg.rejoinSeconds} s`;
+      o.send(other.id, 'playerAway', { seconds: this.cfg.rejoinSeconds });
+      o.awayTimer = { code: doc.code, slot, seq: me.drops, ms };
+      return { doc, result: o };
+    };
+  }
+
+  // The waiting limit of a dropped seat ran out: the room closes, the player who stayed is told.
+  awayTimedOut(slot, seq) {
+    return (doc) => {
+      const me = doc && doc.players[slot];
+      if (!me || !me.away || me.away.seq !== seq) return { doc: undefined, result: null };
+      const o = new Outcome();
+      o.note = `room closed: ${me.id} did not come back within ${this.cfg.rejoinSeconds} s`;
+      const other = RoomRules.other(doc, slot);
+      if (other && !other.away) o.send(other.id, 'roomClosed', { reason: this.names.rejoin.closedReasons[0] });
+      return { doc: null, result: o };
+    };
+  }
+
+  // A new connection takes back the away seat whose token it holds: it is answered "rejoined",
+  // then the events kept for it in order, then the turn as it stands; the other is told.
+  rejoin(id, token) {
+    return (doc) => {
+      if (!doc) return refuse('unknown room code', 'unknown');
+      const slot = doc.players.findIndex((p) => p && rules.tokenMatches(token, p.rejoin));
+      if (slot < 0) return refuse('wrong rejoin token', 'unknown');
+      const me = doc.players[slot];
+      if (!me.away) return refuse(SEAT_NOT_AWAY, 'unknown');
+      const o = new Outcome();
+      o.note = `${id} rejoined its room${me.keptDropped > 0 ? `; ${me.keptDropped} events kept for it were dropped` : ''}`;
+      const kept = me.kept;
+      me.id = id;
+      me.away = null;
+      me.kept = [];
+      me.keptDropped = 0;
+      const t = doc.turn;
+      const building = doc.phase === BUILD && t.holder >= 0;
+      o.send(id, 'rejoined', { isplayer: slot, yourTurn: building && t.holder === slot, phase: doc.phase });
+      for (const e of kept) if (!TURN_NEWS.has(e.event)) o.send(id, e.event, e.payload);
+      if (building) {
+        const [item1, item2, item3] = t.items;
+        if (t.holder === slot) {
+          const left = Math.max(0, Math.round((t.endsAt - this.now()) / 100) / 10);
+          o.send(id, 'isActiveControl', { timeCd: left, item1, item2, item3 });
+        } else {
+          o.send(id, 'viewItem', { item1, item2, item3 });
+        }
+      }
+      const other = RoomRules.other(doc, slot);
+      if (other) o.send(other.id, 'playerBack');
+      return { doc, result: o };
+    };
+  }
+
+  // A change whose events for a seat that is away are kept in the room for its return.
+  keeping(fn) {
+    return (doc) => {
+      const r = fn(doc);
+      if (r.doc === null || !r.result || r.result.emits.length === 0) return r;
+      const target = r.doc ?? doc;
+      if (target && keepForAway(target, r.result, this.cfg.keptEventsMax)) return { doc: target, result: r.result };
+      return r;
+    };
+  }
+
   // A room whose creator waited too long alone is closed; one that found its second player stays.
   closeIfWaiting(id) {
     return (doc) => {
@@ -273,7 +403,8 @@ class RoomRules {
       doc.players[slot] = null;
       const o = new Outcome();
       const other = RoomRules.other(doc, slot);
-      if (!other) {
+      // A player whose connection is away would come back to an empty room: it closes now.
+      if (!other || other.away) {
         o.note = 'room closed';
         return { doc: null, result: o };
       }
@@ -285,4 +416,4 @@ class RoomRules {
   }
 }
 
-module.exports = { RoomRules, WAITING, BUILD, RACE, ABANDONED, NOT_IN_ROOM, NOT_HOLDER, PAST_BUILD };
+module.exports = { RoomRules, WAITING, BUILD, RACE, ABANDONED, NOT_IN_ROOM, NOT_HOLDER, PAST_BUILD, SEAT_NOT_AWAY, keepForAway };

@@ -130,7 +130,27 @@ function newObjectId() {
   return crypto.randomBytes(9).toString('base64url');
 }
 
+// A seat's rejoin token: 256 random bits, given to its player only. The room keeps its hash.
+function newRejoinToken() {
+  return crypto.randomBytes(32).toString('base64url');
+}
+
+function rejoinHash(token) {
+  return crypto.createHash('sha256').update(String(token)).digest('base64url');
+}
+
+// Whether `token` hashes to `hash`, compared in constant time.
+function tokenMatches(token, hash) {
+  if (typeof hash !== 'string') return false;
+  const a = Buffer.from(rejoinHash(token), 'base64url');
+  const b = Buffer.from(hash, 'base64url');
+  return a.length === b.length && crypto.timingSafeEqual(a, b);
+}
+
 module.exports = {
+  newRejoinToken,
+  rejoinHash,
+  tokenMatches,
   roundHalfEven,
   clampWidth,
   clampLevels,

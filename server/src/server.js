@@ -15,7 +15,7 @@ const { clientAddress, ConnectionCounts } = require('./addresses');
 const { chatText } = require('./chat');
 const { MemoryStore } = require('./memory_store');
 const { RedisStore } = require('./redis_store');
-const { RoomRules, NOT_IN_ROOM, NOT_HOLDER, PAST_BUILD } = require('./room_rules');
+const { RoomRules, NOT_IN_ROOM, NOT_HOLDER, PAST_BUILD, SEAT_NOT_AWAY } = require('./room_rules');
 const { StoreUnavailable } = require('./store_rules');
 const { StoreHealth } = require('./store_health');
 const { StoreOutage } = require('./store_outage');
@@ -25,6 +25,10 @@ const { JoinGuard } = require('./join_guard');
 const { newRoomCode } = require('./rules');
 
 const CODE_TRIES = 20;
+// A rejoin that finds its seat still held by the old connection (its close not yet handled)
+// is tried again this often, this many times.
+const REJOIN_RETRY_MS = 100;
+const REJOIN_TRIES = 30;
 
 // Turn events a client sends as the tail of a turn the room has already moved past (the race
 // began, or a player left while the last turn was ending): they change nothing.
@@ -88,6 +92,8 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
   // The players of this process in a room, by socket id (see StoreOutage).
   const seats = new Map();
   const timers = new Map();
+  // Waiting limits of seats whose connection dropped, by room code and slot.
+  const awayTimers = new Map();
   // Turn countdowns that ran out while the store was away, run again once it is back.
   const stalledTimers = new Map();
   const outage = new StoreOutage({
@@ -147,11 +153,34 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
     else target.emit(event, payload);
   }
 
+  // A change of a stored room; events for a seat that is away are kept in the room for it.
+  const update = (code, fn) => store.update(code, roomRules.keeping(fn));
+
   function perform(outcome) {
     if (!outcome) return;
     if (outcome.note) log(outcome.note);
     for (const e of outcome.emits) send(e.to, e.event, e.payload);
     if (outcome.timer) startTurnTimer(outcome.timer);
+    if (outcome.awayTimer) startAwayTimer(outcome.awayTimer);
+  }
+
+  // The seat's waiting limit; its stored drop count says whether it still counts.
+  function startAwayTimer({ code, slot, seq, ms }) {
+    const key = `${code}:${slot}`;
+    clearTimeout(awayTimers.get(key));
+    const handle = setTimeout(() => {
+      if (awayTimers.get(key) === handle) awayTimers.delete(key);
+      update(code, roomRules.awayTimedOut(slot, seq))
+        .then(perform)
+        .catch((err) => {
+          // Tried again while the store is away: a room must not wait forever for its seat.
+          if (err instanceof StoreUnavailable) startAwayTimer({ code, slot, seq, ms: 1000 });
+          else log(`rejoin wait failed: ${err.message}`);
+        });
+    }, ms);
+    // The listening server keeps the process alive; a waiting seat alone does not.
+    handle.unref();
+    awayTimers.set(key, handle);
   }
 
   function startTurnTimer({ code, seq, ms }) {
@@ -165,8 +194,7 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
 
   // A countdown that ran out; the stored turn sequence says whether it still counts.
   function runCountdown(code, seq) {
-    store
-      .update(code, roomRules.turnTimedOut(seq))
+    update(code, roomRules.turnTimedOut(seq))
       .then(perform)
       .catch((err) => {
         if (err instanceof StoreUnavailable) stalledTimers.set(code, seq);
@@ -266,7 +294,7 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
     async function leaveLost() {
       const code = me.lostCode;
       me.lostCode = null;
-      perform(await store.update(code, roomRules.leave(id)));
+      perform(await update(code, roomRules.leave(id)));
     }
 
     // No new rooms while the store is away: the room panel says the server lost its rooms.
@@ -302,14 +330,26 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
         if (refuseWhileAway('joinGame')) return;
         if (v.roomcode === '') return refuseJoin('unknown', 'no room code');
         if (!(await joinGuard.admit(address, me))) return refuseJoin('slowDown', 'too many failed joins, slowed down');
-        const outcome = await store.update(v.roomcode, roomRules.join(id, v.carcolor));
-        if (outcome.refused) {
-          // A full room, or one closed a short while ago, is no guess.
-          if (outcome.reason === 'unknown' && !(await store.wasClosed(v.roomcode))) await joinGuard.failed(address);
-          return refuseJoin(outcome.reason, outcome.refused);
-        }
+        const outcome = await update(v.roomcode, roomRules.join(id, v.carcolor));
+        if (outcome.refused) return refuseJoin(await unknownOrClosed(v.roomcode, outcome.reason), outcome.refused);
         me.code = v.roomcode;
         log(`${id} joined a room`);
+        perform(outcome);
+      },
+
+      // A player whose connection dropped takes its seat back with the token of its joinGame.
+      rejoinGame: async (v) => {
+        if (me.code) return dropped('rejoinGame', 'already in a room');
+        if (refuseWhileAway('rejoinGame')) return;
+        if (!(await joinGuard.admit(address, me))) return refuseRejoin('slowDown', 'too many failed joins, slowed down');
+        let outcome;
+        for (let n = 0; n < REJOIN_TRIES; n++) {
+          outcome = await update(v.roomcode, roomRules.rejoin(id, v.token));
+          if (outcome.refused !== SEAT_NOT_AWAY) break;
+          await sleep(REJOIN_RETRY_MS);
+        }
+        if (outcome.refused) return refuseRejoin(await unknownOrClosed(v.roomcode, outcome.reason), outcome.refused);
+        me.code = v.roomcode;
         perform(outcome);
       },
 
@@ -326,14 +366,9 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
 
       sendMessage: async (v) => {
         if (!me.code) return dropped('sendMessage', 'not in a room');
-        const doc = await store.get(me.code);
-        const slot = RoomRules.slotOf(doc, id);
-        if (slot < 0) return loseRoom('its room is gone from the room store');
         const text = chatText(v.text, cfg.chatMaxChars);
         if (text === '') return dropped('sendMessage', 'empty text');
-        send(id, 'messageSync', { from: names.chat.ownName, text });
-        const other = RoomRules.other(doc, slot);
-        if (other) send(other.id, 'messageSync', { from: names.chat.playerNames[slot], text });
+        await change('sendMessage', (rr) => rr.chat(id, text));
       },
 
       // The game's leave: the frame checks hand the "disconnect" event on as LEAVE (socket.io
@@ -351,10 +386,26 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
       send(id, 'joinRefused', { reason });
     }
 
+    // A refused rejoin is the end of a room, not a misbehaving client: its line says so.
+    function refuseRejoin(reason, why) {
+      if (!refusalReasons.has(reason)) throw new Error(`join refusal ${reason} is not in shared/names.json`);
+      dropLines.line(`${id} could not rejoin: ${why}`, ownLines);
+      send(id, 'joinRefused', { reason });
+    }
+
+    // The code of a room that closed a short while ago is "closed", and no guess; another
+    // unknown code counts as a failed join.
+    async function unknownOrClosed(code, reason) {
+      if (reason !== 'unknown') return reason;
+      if (await store.wasClosed(code)) return 'closed';
+      await joinGuard.failed(address);
+      return 'unknown';
+    }
+
     // A change of the room document through the store, then its events; whether it was made.
     async function change(event, make) {
       if (!me.code) return dropped(event, NOT_IN_ROOM);
-      const outcome = await store.update(me.code, make(roomRules));
+      const outcome = await update(me.code, make(roomRules));
       if (outcome.refused) return refused(event, outcome.refused);
       perform(outcome);
       return true;
@@ -388,7 +439,10 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
       me.passed = false;
       const out = RELAYS[event](doc, v);
       if (typeof out === 'string') return dropped(event, out);
-      const to = RoomRules.other(doc, slot).id;
+      const other = RoomRules.other(doc, slot);
+      // Nothing of a piece in hand is kept for a player who is away: the placed piece is.
+      if (other.away) return;
+      const to = other.id;
       const local = out.frame && io.sockets.sockets.get(to);
       if (local) writePosition(local, out.frame);
       else send(to, out.event ?? event, out.payload);
@@ -413,7 +467,7 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
 
     async function closeIfWaiting(code) {
       if (me.code !== code) return;
-      const outcome = await store.update(code, roomRules.closeIfWaiting(id));
+      const outcome = await update(code, roomRules.closeIfWaiting(id));
       if (!outcome) return;
       me.code = null;
       log(`${id} waited ${cfg.roomWaitMinutes} minutes for a second player: room closed, connection closed`);
@@ -431,7 +485,23 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
       const code = me.code;
       me.code = null;
       log(`${id} ${how} its room`);
-      perform(await store.update(code, roomRules.leave(id)));
+      perform(await update(code, roomRules.leave(id)));
+    }
+
+    // The connection closed without the leave: the room may keep the seat for a rejoin.
+    async function dropOut() {
+      limits.stop();
+      if (me.left) return;
+      me.left = true;
+      clearTimeout(me.waitTimer);
+      seats.delete(id);
+      if (me.lostCode) await leaveLost();
+      if (!me.code) return;
+      const code = me.code;
+      me.code = null;
+      const outcome = await update(code, roomRules.drop(id));
+      if (outcome && !outcome.awayTimer) log(`${id} dropped from its room`);
+      perform(outcome);
     }
 
     // Every client event passes here and stops here: none reaches socket.io's own listeners,
@@ -485,7 +555,7 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
     });
     socket.on('disconnect', () => {
       decoder.onPosition = null;
-      enqueue('disconnect', () => leave('dropped from'), false);
+      enqueue('disconnect', dropOut, false);
     });
     socket.emit('register', { id });
   }
@@ -517,8 +587,9 @@ async function createGameServer({ env = process.env, overrides = {}, log = stdou
     async close() {
       closing = true;
       outage.stop();
-      for (const t of timers.values()) clearTimeout(t);
+      for (const t of [...timers.values(), ...awayTimers.values()]) clearTimeout(t);
       timers.clear();
+      awayTimers.clear();
       await new Promise((resolve) => io.close(() => resolve()));
       // A polite QUIT, but never wait on a Redis that has gone away.
       if (redis) {

@@ -270,5 +270,5 @@ test('a room waiting too long for a second player is closed', async (t) => {
   await gone;
   await waitForLog(log, `${a.id} waited 0.005 minutes for a second player: room closed`);
   b.emit('joinGame', { roomcode, sizexz: 0, sizey: 0, carcolor: 'FFFFFF' });
-  assert.deepEqual(await b.next('joinRefused'), { reason: 'unknown' });
+  assert.deepEqual(await b.next('joinRefused'), { reason: 'closed' });
 });

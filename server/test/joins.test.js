@@ -124,12 +124,12 @@ test('joins to a full room or a closed one are no guesses', async (t) => {
   await gone;
   const c = track(await Player.connect(url));
   // The creator's leave closes its room once the server has handled the dropped socket.
-  for (let answer = await tryJoin(c, closedCode); answer !== 'unknown'; answer = await tryJoin(c, closedCode)) {
+  for (let answer = await tryJoin(c, closedCode); answer !== 'closed'; answer = await tryJoin(c, closedCode)) {
     assert.equal(answer, 'joined', 'no other answer while the room still stands');
   }
   for (let n = 0; n < 3; n++) {
     assert.equal(await tryJoin(c, roomcode), 'full');
-    assert.equal(await tryJoin(c, closedCode), 'unknown');
+    assert.equal(await tryJoin(c, closedCode), 'closed');
   }
   // The first real guess is looked up; the one after it is slowed.
   assert.equal(await tryJoin(c, 'ZZZZZZ'), 'unknown');

@@ -13,6 +13,8 @@ test('two server processes share rooms through Redis', { timeout: 60000 }, async
   const env = { REDIS_URL: redis.url, TURN_SECONDS: '0.5', TURN_GRACE_MS: '50', JOIN_FREE_FAILS: '2', JOIN_DELAY_MS: '5000' };
   const [one, two] = await Promise.all([startServerProcess(atEnd, env), startServerProcess(atEnd, env)]);
   const players = [];
+  // The rejoin tokens handed out, to look for in the log lines.
+  const tokens = [];
   const connect = async (url, opts) => {
     const p = await Player.connect(url, opts);
     players.push(p);
@@ -59,8 +61,21 @@ test('two server processes share rooms through Redis', { timeout: 60000 }, async
 
     a.emit('sendMessage', { from: '', text: 'across' });
     assert.deepEqual(await b.next('messageSync'), { from: 'Player 1', text: 'across' });
+    // b's connection drops; its seat, in Redis, is taken back through the other process, and
+    // what b missed (a's chat line) comes after "rejoined".
     b.close();
-    assert.deepEqual(await a.next('disconnected'), { id: b.id });
+    await a.next('playerAway');
+    a.emit('sendMessage', { from: '', text: 'across while away' });
+    await a.next('messageSync');
+    const back = await connect(one.url);
+    back.emit('rejoinGame', { roomcode, token: b.all('joinGame')[0].rejoin });
+    // The turns go on meanwhile (half-second countdowns), so whose turn it is depends on timing.
+    assert.equal((await back.next('rejoined')).isplayer, 1);
+    assert.deepEqual(await back.next('messageSync'), { from: 'Player 1', text: 'across while away' });
+    await a.next('playerBack');
+    tokens.push(...a.all('joinGame').map((j) => j.rejoin), ...b.all('joinGame').map((j) => j.rejoin));
+    back.emitRaw('disconnect');
+    assert.deepEqual(await a.next('disconnected'), { id: back.id });
     a.close();
     for (let n = 0; n < 100 && (await redis.client.exists(`gridracer:room:${roomcode}`)); n++) await sleep(20);
     assert.equal(await redis.client.exists(`gridracer:room:${roomcode}`), 0, 'the emptied room is gone');
@@ -123,10 +138,12 @@ test('two server processes share rooms through Redis', { timeout: 60000 }, async
     assert.deepEqual(g2.all('joinGame'), []);
   });
 
-  await t.test('no process logs the Redis password, a room code or a chat text', async () => {
+  await t.test('no process logs the Redis password, a rejoin token, a room code or a chat text', async () => {
     const all = one.lines.concat(two.lines);
     assert.ok(all.length > 10);
+    assert.equal(tokens.length, 2);
     for (const line of all) assert.ok(!line.includes(PASSWORD), line);
+    for (const line of all) for (const token of tokens) assert.ok(!line.includes(token), line);
     for (const line of all) assert.doesNotMatch(line, /across/);
   });
 });

@@ -41,8 +41,13 @@ test('room flow', async (t) => {
     assert.equal(sent.sizey, 3);
     // The code as a player might type it: lower case, with spaces.
     b.emit('joinGame', { roomcode: ` ${sent.roomcode.toLowerCase().slice(0, 3)} ${sent.roomcode.slice(3)}`, sizexz: 0, sizey: 0, carcolor: '0000ff' });
-    assert.deepEqual(await a.next('joinGame'), { sizexz: 6, sizey: 3 });
-    assert.deepEqual(await b.next('joinGame'), { sizexz: 6, sizey: 3 });
+    // Each player's joinGame carries the code and a rejoin token of its own.
+    const [ja, jb] = [await a.next('joinGame'), await b.next('joinGame')];
+    for (const j of [ja, jb]) {
+      assert.deepEqual({ ...j, rejoin: undefined }, { sizexz: 6, sizey: 3, roomcode: sent.roomcode, rejoin: undefined });
+      assert.match(j.rejoin, /^[A-Za-z0-9_-]{43}$/);
+    }
+    assert.notEqual(ja.rejoin, jb.rejoin);
   });
 
   await t.test('every refused join is answered with its reason and logged', async () => {
@@ -248,11 +253,12 @@ test('room flow', async (t) => {
     assert.equal(await server.store.get(roomcode), null);
   });
 
-  await t.test('a dropped socket tells the other player; a creator alone closes the room', async () => {
+  await t.test('a dropped socket keeps its seat and tells the other player; a creator alone closes the room', async () => {
     const { a, b } = await roomInGame(url);
     track(a, b);
     b.close();
-    assert.deepEqual(await a.next('disconnected'), { id: b.id });
+    assert.deepEqual(await a.next('playerAway'), { seconds: server.cfg.rejoinSeconds });
+    assert.deepEqual(a.all('disconnected'), []);
 
     const [c, d] = track(await Player.connect(url), await Player.connect(url));
     c.emit('createGame', room());
@@ -263,6 +269,7 @@ test('room flow', async (t) => {
     assert.equal(await server.store.get(roomcode), null);
     d.emit('joinGame', { roomcode, sizexz: 0, sizey: 0, carcolor: 'FFFFFF' });
     await waitForLog(log, `dropped "joinGame" from ${d.id}: unknown room code`);
+    assert.deepEqual(await d.next('joinRefused'), { reason: 'closed' });
     assert.deepEqual(d.all('joinGame'), []);
   });
 });

@@ -103,7 +103,8 @@ test('safety', async (t) => {
       const { a: c, b: d } = await roomInGame(url);
       track(c, d);
       c.emitRaw(name, { id: d.id });
-      assert.deepEqual(await d.next('disconnected'), { id: c.id });
+      // Its seat waits for a rejoin as after any connection lost without the leave.
+      assert.deepEqual(await d.next('playerAway'), { seconds: server.cfg.rejoinSeconds });
       assert.ok(d.socket.connected);
     }
     a.emit('sendMessage', { from: '', text: 'still here' });
@@ -143,7 +144,7 @@ test('safety', async (t) => {
     b.emit('joinGame', { roomcode, sizexz: 0, sizey: 0, carcolor: 'FFFFFF' });
     await waitForLog(log, `dropped "joinGame" from ${b.id}`);
     a.close();
-    await b.next('disconnected');
+    await b.next('playerAway');
     assert.ok(log.lines.length > 0);
     for (const line of log.lines) {
       assert.ok(!line.includes(roomcode), `code in: ${line}`);
