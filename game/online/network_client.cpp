@@ -143,7 +143,9 @@ void NetworkClient::RegisterHandlers() {
         everConnected_ = true;
         unreachable_ = false;
         Log::Info("Connect made the server");
-        if (RoomGameView* control = RoomGameView::Current()) control->OnConnectionState(false);
+        // A rejoin shows it is reconnecting until the seat is back.
+        if (rejoining_) SendRejoin();
+        else if (RoomGameView* control = RoomGameView::Current()) control->OnConnectionState(false);
     });
     socket.OnDisconnect([this](const std::string& reason) { OnConnectionLost(reason); });
     socket.OnConnectError([this](const std::string& message) {
@@ -161,7 +163,8 @@ void NetworkClient::RegisterHandlers() {
                                           "otherDisableControl", "isActiveControl", "viewItem",  "randomItem",
                                           "spawnObject",   "messageSystem",       "spawnPlayer",    "disconnected",
                                           "serverSpawn",   "stackReady",          "startRace",      "serverUnSpawn",
-                                          "messageSync",   "stackBonus",          "roomLost"};
+                                          "messageSync",   "stackBonus",          "roomLost",       "rejoined",
+                                          "playerAway",    "playerBack",          "roomClosed"};
     for (const char* event : kEvents) {
         socket.On(event, [this, name = std::string(event)](const nlohmann::ordered_json& args) { Handle(name, PayloadOf(args)); });
     }
@@ -174,8 +177,9 @@ void NetworkClient::OnConnectionLost(const std::string& reason) {
     connection_ = Connection::Reconnecting;
     registered_ = false;
     roomOnConnection_ = false;
-    // The room went with the connection; a fresh connection starts with nothing from this one.
+    // A fresh connection starts with nothing from this one.
     replaceSocket_ = true;
+    if (StartRejoin()) return;
     if (RoomGameView* control = RoomGameView::Current()) {
         control->OnConnectionState(true);
         if (inRoom_) control->OnRoomEnded(RoomGameView::kRoomLost);
@@ -190,6 +194,8 @@ void NetworkClient::Update() {
         if (ControlGameUI* race = ControlGameUI::Instance.Get()) race->ButtonStartRace();
     }
     if (socket_) socket_->Poll();
+    if (rejoining_ && std::chrono::steady_clock::now() - droppedAt_ > std::chrono::duration<double>(kRejoinGiveUpSeconds)) GiveUpRejoin();
+    if (RoomGameView* control = RoomGameView::Current()) control->TellHeldEnd();
     // A room that ended while its game scene was still loading is told once the scene is up.
     if (!roomEnd.empty() && !roomEndTold_ && inRoom_) {
         if (RoomGameView* control = RoomGameView::Current()) {
@@ -221,6 +227,11 @@ void NetworkClient::Emit(std::string_view event, const nlohmann::ordered_json& d
         Log::Line("room: not connected, \"", event, "\" not sent");
         return;
     }
+    // Until the seat is back the server would take room events for a stranger's.
+    if (rejoining_) {
+        Log::Line("room: rejoining, \"", event, "\" not sent");
+        return;
+    }
     if (socket_->PendingCount() >= kMaxQueuedEvents) {
         Log::Line("room: send queue full, \"", event, "\" dropped");
         return;
@@ -248,6 +259,7 @@ void NetworkClient::HandleForTest(const std::string& event, const nlohmann::orde
 
 void NetworkClient::Handle(const std::string& event, const nlohmann::ordered_json& payload) {
     if (!roomEnd.empty() && IgnoredAfterEnd(event)) return;
+    if (HandleRejoin(event, payload)) return;
     if (event == "register") {
         const auto id = wire::Text(payload, "id");
         if (!id) return;
@@ -385,6 +397,11 @@ void NetworkClient::OnJoinGame(const nlohmann::ordered_json& payload) {
     bounds_.StartRoom();
     stacksOnCells_.clear();
     Log::Line(size.value->width, "x", size.value->levels);
+    // The seat's token (a secret: never logged) and the room's code, for a rejoin.
+    const auto token = wire::Text(payload, "rejoin");
+    const auto code = wire::Text(payload, "roomcode");
+    rejoinToken_ = token && code ? *token : std::string();
+    if (code) roomCode = *code;
     // The room's size is the game's size from here on (the results count its stacks from
     // it); only in memory: the player's own choice stays stored.
     if (GameManager* app = GameManager::Instance.Get()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -33,9 +34,10 @@ namespace Project::Networking {
 // leaves the room; it survives scene loads. It sends the room events and, once per frame on
 // the main thread, runs the handlers of everything received in arrival order.
 //
-// A room lives as long as the connection that joined it: when the connection drops the room
-// is lost. The client then tells the player, starts a fresh connection (nothing queued on the
-// old one is carried into it) and sends nothing while no connection is up.
+// When the connection drops in a room the client starts a fresh connection (nothing queued on
+// the old one is carried into it), sends nothing while no connection is up, and takes its seat
+// back with the room's rejoin token ("rejoinGame"); the server keeps the seat a while. A drop
+// before the room has a token (or a rejoin the server refuses) loses the room.
 class NetworkClient : public engine::Component {
 public:
     enum class Connection { Connecting, Connected, Reconnecting };
@@ -50,6 +52,9 @@ public:
     static constexpr const char* kDefaultServerAddress = "ws://127.0.0.1:3000/socket.io/";
     // Events waiting for the connection beyond this many are dropped (with a log line).
     static constexpr std::size_t kMaxQueuedEvents = 256;
+    // A rejoin not answered this long after the drop (real seconds) gives the room up: the
+    // server keeps a seat 30 s.
+    static constexpr double kRejoinGiveUpSeconds = 40.0;
     // Told when what the server sent leaves the room unable to go on.
     static constexpr const char* kCannotOpen = "The game server sent a room this game cannot open";
     // Longest sender name and chat text shown; longer ones are cut.
@@ -66,7 +71,7 @@ public:
     const engine::Prefab* stackObject = nullptr;
     // The server address (ws://host:port/socket.io/).
     std::string serverAddress = kDefaultServerAddress;
-    // The code of the room this client created ("sendRoomCode"); empty before.
+    // The code of the room this client created ("sendRoomCode") or joined ("joinGame").
     std::string roomCode;
     // The reason of the last refused join ("unknown", "full", "slowDown"); empty before.
     std::string joinRefusal;
@@ -110,6 +115,8 @@ public:
     bool Unreachable() const { return unreachable_; }
     // Why the last attempt failed, in the connection's words.
     const std::string& connectError() const { return connectError_; }
+    // The connection dropped in a room and the seat has not been taken back yet.
+    bool Rejoining() const { return rejoining_; }
 
     // Runs one received event as if it had arrived (the tests feed payloads this way).
     void HandleForTest(const std::string& event, const nlohmann::ordered_json& args);
@@ -126,6 +133,13 @@ private:
     void OnServerSpawn(const nlohmann::ordered_json& payload);
     void OnMessageSync(const nlohmann::ordered_json& payload);
     void OnStackBonus(const nlohmann::ordered_json& payload);
+    // The rejoin (network_client_rejoin.cpp): whether the event was one of its own.
+    bool HandleRejoin(const std::string& event, const nlohmann::ordered_json& payload);
+    // The connection dropped in a room with a token: whether a rejoin was started.
+    bool StartRejoin();
+    void SendRejoin();
+    void GiveUpRejoin();
+    void EndRejoin(const std::string& text);
     // The room's grid as stored from "joinGame".
     room_payloads::GridSize Grid() const;
     // A room the server sent that this game cannot open: the server is left and the player
@@ -155,6 +169,10 @@ private:
     bool startRacePending_ = false;
     // The game scene has been told why the room ended.
     bool roomEndTold_ = false;
+    // The room's rejoin token from "joinGame"; empty when there is none.
+    std::string rejoinToken_;
+    bool rejoining_ = false;
+    std::chrono::steady_clock::time_point droppedAt_;
     RoomBounds bounds_;
     room_payloads::StacksPerCell stacksOnCells_;
 };

@@ -38,11 +38,64 @@ void OnlineControl::OnDestroy() {
     if (instance.Get() == this) instance = nullptr;
 }
 
+std::string OnlineControl::OtherAwayText(float secondsLeft) {
+    const int whole = secondsLeft > 0.0f ? static_cast<int>(std::floor(secondsLeft)) : 0;
+    return "The other player's connection dropped: waiting " + std::to_string(whole) + "s";
+}
+
 void OnlineControl::ShowWaiting() {
     engine::ui::Text* text = waitingText.Get();
     if (!text) return;
-    if (reconnecting_) text->text = std::string(kReconnecting) + "...";
+    // Once the room has ended its popup says it all: no reconnecting or turn beside it.
+    text->gameObject().SetActive(!ended_);
+    if (ended_) text->text.clear();
+    else if (reconnecting_) text->text = std::string(kReconnecting) + "...";
+    else if (otherAway_) text->text = OtherAwayText(awayLeft_);
     else text->text = activeCd_ ? kOwnTurn : kWaitingTurn;
+}
+
+void OnlineControl::Update() {
+    if (!otherAway_) return;
+    // Real seconds, as the server counts them (the pause menu stops game time).
+    awayLeft_ = std::fmax(0.0f, awayLeft_ - engine::Time::unscaledDeltaTime());
+    ShowWaiting();
+}
+
+void OnlineControl::OnOtherAway(float seconds) {
+    otherAway_ = true;
+    awayLeft_ = seconds;
+    ShowWaiting();
+}
+
+void OnlineControl::OnOtherBack() {
+    otherAway_ = false;
+    ShowWaiting();
+}
+
+void OnlineControl::OnRejoined(bool ownTurn) {
+    if (!ownTurn && activeCd_) EndTurnHere();
+    ShowWaiting();
+}
+
+void OnlineControl::EndTurnHere() {
+    activeCd_ = false;
+    if (engine::ui::Text* label = timeText.Get()) label->gameObject().SetActive(false);
+    if (engine::ui::Image* image = ring.Get()) image->fillAmount = 0.0f;
+    if (InventoryGame* supply = InventoryGame::Instance.Get()) supply->InteractableButton(false);
+    if (ItemBuild* controller = ItemBuild::Instance.Get(); controller && controller->isBuild()) controller->OnButtonCancel();
+}
+
+void OnlineControl::TellHeldEnd() {
+    if (heldEnd_.empty()) return;
+    ControlGameUI* race = ControlGameUI::Instance.Get();
+    engine::GameObject* results = race ? race->Panel(2) : nullptr;
+    if (!results || !results->activeInHierarchy()) return;
+    const std::string text = std::move(heldEnd_);
+    heldEnd_.clear();
+    ShowRoomMessage(text, [] {
+        if (NetworkClient* client = NetworkClient::instance.Get()) client->Leave();
+        engine::SceneManager::LoadScene(GameUtils::MenuIndex);
+    });
 }
 
 void OnlineControl::SetTimeCd(float value) {
@@ -98,14 +151,16 @@ void OnlineControl::SetStackUI(int index) {
 }
 
 void OnlineControl::OnRoomEnded(const std::string& text) {
-    // Once the race runs it needs nothing more from the room; its results stay on screen.
-    if (ControlGameUI* race = ControlGameUI::Instance.Get(); race && race->isStart) return;
     if (ended_) return;
     ended_ = true;
-    activeCd_ = false;
-    if (engine::ui::Text* label = timeText.Get()) label->gameObject().SetActive(false);
-    if (InventoryGame* supply = InventoryGame::Instance.Get()) supply->InteractableButton(false);
-    if (ItemBuild* controller = ItemBuild::Instance.Get(); controller && controller->isBuild()) controller->OnButtonCancel();
+    // Once the race runs it needs nothing more from the room: it goes on, and the player is
+    // told after its results.
+    if (ControlGameUI* race = ControlGameUI::Instance.Get(); race && race->isStart) {
+        heldEnd_ = text;
+        return;
+    }
+    EndTurnHere();
+    ShowWaiting();
     ShowRoomMessage(text, [] {
         if (NetworkClient* client = NetworkClient::instance.Get()) client->Leave();
         engine::SceneManager::LoadScene(GameUtils::MenuIndex);

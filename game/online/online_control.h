@@ -46,6 +46,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void FixedUpdate() override;
     void OnDestroy() override;
 
@@ -60,17 +61,35 @@ public:
     void OnRoomEnded(const std::string& text) override;
     // The connection dropped (shown until the room's end is told) or came back.
     void OnConnectionState(bool reconnecting) override;
+    // The other player's connection dropped: the seconds their seat still waits count down
+    // in the waiting text until they are back.
+    void OnOtherAway(float seconds) override;
+    void OnOtherBack() override;
+    // Back in the seat: a turn of this player's that the room has passed on meanwhile ends
+    // here too, without passing it again.
+    void OnRejoined(bool ownTurn) override;
+    // A room that ended during the race is told once its results show.
+    void TellHeldEnd() override;
+
+    // The waiting text while the other player's seat waits for them ("... waiting 12s").
+    static std::string OtherAwayText(float secondsLeft);
 
     // The countdown's text for seconds left: a whole number (halves away from zero), then "s".
     static std::string CountdownText(float secondsLeft);
 
 private:
     void ShowWaiting();
+    void EndTurnHere();
 
     bool activeCd_ = false;
     bool isReady_ = false;
     bool ended_ = false;
     bool reconnecting_ = false;
+    // The other player is away; the real seconds their seat still waits.
+    bool otherAway_ = false;
+    float awayLeft_ = 0.0f;
+    // Why the room ended while the race ran, told after the results.
+    std::string heldEnd_;
 };
 
 }  // namespace Project::Game

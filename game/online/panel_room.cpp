@@ -18,6 +18,7 @@ namespace Project::Game {
 std::string PanelRoom::RefusalText(const std::string& reason) {
     if (reason == "full") return kRoomFull;
     if (reason == "slowDown") return kSlowDown;
+    if (reason == "closed") return kRoomClosed;
     return kUnknownRoom;
 }
 

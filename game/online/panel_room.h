@@ -34,6 +34,7 @@ public:
     // where nothing answers.
     static constexpr const char* kNotAServer = "This is not a game server address";
     static constexpr const char* kCannotReach = "Cannot reach the game server at ";
+    static constexpr const char* kRoomClosed = "This room has closed";
 
     // The three pages.
     std::vector<engine::Ref<engine::GameObject>> pages;

@@ -35,6 +35,10 @@ public:
     static constexpr const char* kOtherLeft = "The other player left the room";
     static constexpr const char* kRoomLost = "The connection to the game server dropped and the room was lost";
     static constexpr const char* kServerLostRooms = "The server lost its rooms";
+    // The other player's seat waited its limit for them: the room closed.
+    static constexpr const char* kOtherNotBack = "The other player did not come back: the room has closed";
+    // This player came back too late, or to a room closed by a leave.
+    static constexpr const char* kRoomClosed = "This room has closed";
 
     static RoomGameView* Current() { return engine::Provider<RoomGameView>::Get(); }
 
@@ -44,6 +48,14 @@ public:
     virtual void SetStackUI(int index) = 0;
     virtual void OnRoomEnded(const std::string& text) = 0;
     virtual void OnConnectionState(bool reconnecting) = 0;
+    // The other player's connection dropped: their seat waits this many seconds for them.
+    virtual void OnOtherAway(float seconds) = 0;
+    virtual void OnOtherBack() = 0;
+    // This player took its seat back; whether the turn is still its own (a turn that stands
+    // comes again with what is left of its countdown).
+    virtual void OnRejoined(bool ownTurn) = 0;
+    // Once a frame: a room end held back while the race ran is told after its results.
+    virtual void TellHeldEnd() = 0;
 
 protected:
     ~RoomGameView() = default;

@@ -64,13 +64,37 @@ private:
     int port_ = -1;
 };
 
+// A TCP relay in front of the game server (tcp_relay.js) that can cut its connections as a
+// lost network does.
+class TcpRelay {
+public:
+    explicit TcpRelay(int serverPort)
+        : process_(sio_test::SourceDir() + "/tests/game/online/tcp_relay.js", {std::to_string(serverPort)}), port_(process_.WaitForPort()) {}
+
+    std::string Address() const { return "ws://127.0.0.1:" + std::to_string(port_) + "/socket.io/"; }
+    // Resets every relayed connection now and every new one for `ms` milliseconds; returns how
+    // many were cut (-1 if the relay did not answer).
+    int Cut(int ms) {
+        process_.Send("cut " + std::to_string(ms));
+        const nlohmann::json line =
+            process_.WaitFor([](const nlohmann::json& j) { return j.is_object() && j.contains("cut"); }, std::chrono::seconds(10), &cursor_);
+        return line.is_null() ? -1 : line["cut"].get<int>();
+    }
+
+private:
+    sio_test::NodeProcess process_;
+    int port_ = -1;
+    std::size_t cursor_ = 0;
+};
+
 // The other player: a bare Socket.IO client the test drives event by event.
 class OtherPlayer {
 public:
     explicit OtherPlayer(const std::string& address) : client_(Options(address)) {
         for (const char* event : {"register", "sendRoomCode", "joinGame", "joinRefused", "startGame", "spawnObject", "stackBonus",
                                   "isActiveControl", "viewItem", "randomItem", "otherActiveControl", "otherDisableControl",
-                                  "updatePosition", "serverSpawn", "stackReady", "startRace", "messageSync", "disconnected"}) {
+                                  "updatePosition", "serverSpawn", "stackReady", "startRace", "messageSync", "disconnected",
+                                  "playerAway", "playerBack", "roomClosed", "rejoined"}) {
             client_.On(event, [this, name = std::string(event)](const nlohmann::ordered_json& args) {
                 received_.emplace_back(name, args.empty() ? nlohmann::ordered_json() : args[0]);
             });
@@ -119,8 +143,14 @@ protected:
     void TearDown() override {
         other_.reset();
         AppScenesTest::TearDown();
+        relay_.reset();
         server_.reset();
     }
+
+    // Where the game connects, and where the other player does: through the relay when the
+    // test made one and chose that side.
+    std::string GameAddress() const { return relay_ && !otherThroughRelay_ ? relay_->Address() : server_->Address(); }
+    std::string OtherAddress() const { return relay_ && otherThroughRelay_ ? relay_->Address() : server_->Address(); }
 
     // Steps the game and gives the network time until done() holds; false after seconds.
     bool Until(const std::function<bool()>& done, double seconds = 10.0) {
@@ -170,7 +200,7 @@ protected:
 
     // The other player makes a room; returns its code.
     std::string OtherCreates(int width = 6, int levels = 1) {
-        other_ = std::make_unique<OtherPlayer>(server_->Address());
+        other_ = std::make_unique<OtherPlayer>(OtherAddress());
         EXPECT_TRUE(Until([&] { return other_->Count("register") > 0; }));
         other_->client().Emit("createGame", {{"roomcode", ""}, {"sizexz", width}, {"sizey", levels}, {"carcolor", "00FF00"}});
         EXPECT_TRUE(Until([&] { return other_->Count("sendRoomCode") > 0; }));
@@ -188,7 +218,7 @@ protected:
     // the other player holds the first turn.
     void JoinAsSecond() {
         const std::string code = OtherCreates();
-        Connect(server_->Address());
+        Connect(GameAddress());
         TypeCodeAndJoin(code);
         ASSERT_TRUE(Until([] { return Project::Game::OnlineControl::instance.Get() && GridBuild::Instance.Get(); }))
             << "the online game scene did not open";
@@ -200,10 +230,10 @@ protected:
 
     // The game makes the room and the other player joins it; the game holds the first turn.
     void CreateAsFirst() {
-        Connect(server_->Address());
+        Connect(GameAddress());
         Tap("BtnCreate");
         ASSERT_TRUE(Until([] { return !Project::Networking::NetworkClient::instance->roomCode.empty(); }));
-        other_ = std::make_unique<OtherPlayer>(server_->Address());
+        other_ = std::make_unique<OtherPlayer>(OtherAddress());
         ASSERT_TRUE(Until([&] { return other_->Count("register") > 0; }));
         other_->client().Emit("joinGame", {{"roomcode", Project::Networking::NetworkClient::instance->roomCode}, {"sizexz", 0}, {"sizey", 0},
                                            {"carcolor", "00FF00"}});
@@ -225,6 +255,8 @@ protected:
 
     std::unique_ptr<RoomServer> server_;
     std::unique_ptr<OtherPlayer> other_;
+    std::unique_ptr<TcpRelay> relay_;
+    bool otherThroughRelay_ = false;
 
 private:
     nlohmann::json overrides_;

@@ -134,19 +134,20 @@ TEST_F(PositionRateTest, ThePieceInHandsPlaceGoesOutAtTheRoomsRate) {
 }
 
 // After the connection dropped nothing queued on it goes into the next one: the server that
-// comes back on the same port hears no room event from the game.
+// comes back on the same port hears no room event from the game, only its rejoin (which a
+// server that lost its rooms refuses: the room is lost).
 TEST_F(RoomFlowTest, NothingFromALostConnectionGoesIntoTheNextOne) {
     JoinAsSecond();
     const int port = server_->port();
     server_->Kill();
-    ASSERT_TRUE(Until([] { return Popup() == OnlineControl::kRoomLost; }));
-    // The controls behind the popup still try to send (the popup covers them from the finger).
+    ASSERT_TRUE(Until([] { return NetworkClient::instance->Rejoining(); }));
+    // The controls still try to send while the client reconnects.
     OnlineControl::instance->OnReady();
     Part<engine::ui::InputField>("ChatField").SetText("anyone?");
     Project::Game::PanelChat::instance->OnSendText();
     server_ = std::make_unique<RoomServer>(nlohmann::json{{"port", port}});
     ASSERT_EQ(server_->port(), port);
-    ASSERT_TRUE(Until([] { return NetworkClient::instance->Registered(); }, 15)) << "the client did not connect again";
+    ASSERT_TRUE(Until([] { return Popup() == OnlineControl::kRoomLost; }, 15)) << "the rejoin was not refused";
     Frames(30);
     // A room made on the new connection: the server handles one connection's events in the
     // order they came, so anything carried over from the lost one is in its log before this.
@@ -260,6 +261,8 @@ TEST_F(RoomFlowTest, AnotherPlayerLeavingMidTurnIsToldAndLeadsBackToTheMenu) {
     other_->client().Emit("activeControl", {{"name", "Straight"}, {"position", {{"x", 0}, {"y", 0}, {"z", 0}}},
                                             {"rotation", {{"x", 0}, {"y", 0}, {"z", 0}}}, {"userid", ""}});
     ASSERT_TRUE(Until([] { return OtherControl::instance->isActive; }));
+    // The leave as the game sends it: the event, then the connection closes.
+    other_->client().Emit("disconnect");
     other_->client().Close();
     ASSERT_TRUE(Until([] { return Popup() == OnlineControl::kOtherLeft; }));
     Tap("BtnClose");
@@ -293,6 +296,8 @@ TEST_F(RoomFlowTest, ACountdownRunningWhenTheOtherPlayerLeavesEndsWithTheRoom) {
     OnlineControl& control = *OnlineControl::instance.Get();
     other_->client().Emit("activeOtherControl");
     ASSERT_TRUE(Until([&] { return control.activeCd(); }));
+    // The leave as the game sends it: the event, then the connection closes.
+    other_->client().Emit("disconnect");
     other_->client().Close();
     ASSERT_TRUE(Until([] { return Popup() == OnlineControl::kOtherLeft; }));
     EXPECT_FALSE(control.activeCd());
@@ -300,14 +305,21 @@ TEST_F(RoomFlowTest, ACountdownRunningWhenTheOtherPlayerLeavesEndsWithTheRoom) {
     EXPECT_FALSE(Part<engine::ui::Button>("ItemSlot0").IsInteractable());
 }
 
-// The server stops in the middle of the game: the room is lost, the player is told, the
-// client shows it is reconnecting and sends nothing into a new connection.
+// The server stops in the middle of the game: the client shows it is reconnecting; the
+// server that comes back has lost the room, so the player is told, and the reconnecting text
+// goes with the news.
 TEST_F(RoomFlowTest, TheServerStoppingMidGameLosesTheRoomInWords) {
     JoinAsSecond();
+    const int port = server_->port();
     server_->Kill();
-    ASSERT_TRUE(Until([] { return Popup() == OnlineControl::kRoomLost; }));
-    EXPECT_EQ(NetworkClient::instance->connection(), NetworkClient::Connection::Reconnecting);
-    EXPECT_EQ(Part<engine::ui::Text>("WaitingText").text, "Reconnecting...");
+    ASSERT_TRUE(Until([] { return NetworkClient::instance->connection() == NetworkClient::Connection::Reconnecting; }));
+    Frames(10);
+    engine::ui::Text& waiting = Part<engine::ui::Text>("WaitingText");
+    EXPECT_EQ(waiting.text, "Reconnecting...");
+    EXPECT_EQ(Popup(), "");
+    server_ = std::make_unique<RoomServer>(nlohmann::json{{"port", port}});
+    ASSERT_TRUE(Until([] { return Popup() == OnlineControl::kRoomLost; }, 15));
+    EXPECT_FALSE(waiting.gameObject().activeSelf()) << waiting.text;
     Tap("BtnClose");
     ASSERT_TRUE(Until([&] { return ActiveScene() == GameUtils::MenuIndex; }));
     EXPECT_EQ(NetworkClient::instance.Get(), nullptr);
