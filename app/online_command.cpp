@@ -184,6 +184,11 @@ private:
         return !client || !client->InRoom() || !client->roomEnd.empty() || !OnlineControl::instance.Get();
     }
 
+    static bool Rejoining() {
+        NetworkClient* client = NetworkClient::instance.Get();
+        return client && client->Rejoining();
+    }
+
     // Why the room ended before its race, as the player is told.
     static std::string WhyRoomEnded() {
         NetworkClient* client = NetworkClient::instance.Get();
@@ -268,8 +273,8 @@ private:
         const std::size_t before = placed->childCount();
         if (!builder_.Hold(step)) return false;
         if (!builder_.Press("BtnApply")) return false;
-        // The server places the piece on both grids.
-        return Until([&] { return placed->childCount() > before || RoomGone(); }, 10);
+        // The server places the piece on both grids (after a drop, once the seat is back).
+        return Until([&] { return placed->childCount() > before || RoomGone() || Rejoining(); }, 10);
     }
 
     int Play() {
@@ -280,7 +285,8 @@ private:
             if (race && race->isStart) break;
             if (RoomGone()) return Failed(WhyRoomEnded());
             OnlineControl* control = OnlineControl::instance.Get();
-            if (control->activeCd() && !builder_.controller().isBuild()) {
+            // While the connection is being made again no turn is played: the room hears nothing.
+            if (control->activeCd() && !builder_.controller().isBuild() && !Rejoining()) {
                 // A turn cut short by the room ending fails for that reason.
                 if (!PlayTurn()) return Failed(RoomGone() ? WhyRoomEnded() : error_.empty() ? "a turn could not be played" : error_);
                 error_.clear();

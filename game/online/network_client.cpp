@@ -1,5 +1,6 @@
 #include "game/online/network_client.h"
 
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -191,7 +192,8 @@ void NetworkClient::OnConnectionLost(const std::string& reason) {
 void NetworkClient::Update() {
     if (startRacePending_) {
         startRacePending_ = false;
-        if (ControlGameUI* race = ControlGameUI::Instance.Get()) race->ButtonStartRace();
+        // Once: a rejoin during the race brings "startRace" again.
+        if (ControlGameUI* race = ControlGameUI::Instance.Get(); race && !race->isStart) race->ButtonStartRace();
     }
     if (socket_) socket_->Poll();
     if (rejoining_ && std::chrono::steady_clock::now() - droppedAt_ > std::chrono::duration<double>(kRejoinGiveUpSeconds)) GiveUpRejoin();
@@ -290,6 +292,12 @@ void NetworkClient::Handle(const std::string& event, const nlohmann::ordered_jso
         Log::Info(*color0);
         const float clamped = *isplayer < 0.0f ? 0.0f : (*isplayer > 1.0f ? 1.0f : *isplayer);
         StartPoint* start = StartPoint::Instance.Get();
+        // A rejoin brings the scene's start again: the cars stand already, and the stacks that
+        // come with the start are placed too.
+        if (carsPlaced_) {
+            startAgain_ = true;
+            return;
+        }
         if (!start) return;
         start->SetCarOnline(static_cast<int>(clamped), {*color0, *color1});
         carsPlaced_ = true;
@@ -391,6 +399,7 @@ void NetworkClient::OnJoinGame(const nlohmann::ordered_json& payload) {
     inRoom_ = true;
     roomOnConnection_ = true;
     carsPlaced_ = false;
+    startAgain_ = false;
     heldBack_.clear();
     roomEnd.clear();
     roomEndTold_ = false;
@@ -547,6 +556,7 @@ void NetworkClient::OnMessageSync(const nlohmann::ordered_json& payload) {
 
 void NetworkClient::OnStackBonus(const nlohmann::ordered_json& payload) {
     GridBuild* grid = GridBuild::Instance.Get();
+    if (std::exchange(startAgain_, false)) return;
     if (!grid || !stackObject) return;
     if (!bounds_.Admit("stackBonus", RoomBounds::kStackListRate)) return;
     const room_payloads::GridSize size = Grid();

@@ -162,6 +162,8 @@ private:
     // The cars of the current game scene are placed; objects the room placed before them wait
     // switched off until then.
     bool carsPlaced_ = false;
+    // The scene's start came again (a rejoin): its stack list is the one placed before.
+    bool startAgain_ = false;
     std::vector<engine::Ref<engine::GameObject>> heldBack_;
     // The dropped connection is replaced at the end of the frame's handlers.
     bool replaceSocket_ = false;

@@ -152,13 +152,16 @@ void OnlineControl::SetStackUI(int index) {
 
 void OnlineControl::OnRoomEnded(const std::string& text) {
     if (ended_) return;
-    ended_ = true;
     // Once the race runs it needs nothing more from the room: it goes on, and the player is
-    // told after its results.
+    // told after its results that the room closed (the other player leaving after their own
+    // race is no news).
     if (ControlGameUI* race = ControlGameUI::Instance.Get(); race && race->isStart) {
+        if (text == kOtherLeft) return;
+        ended_ = true;
         heldEnd_ = text;
         return;
     }
+    ended_ = true;
     EndTurnHere();
     ShowWaiting();
     ShowRoomMessage(text, [] {

@@ -16,9 +16,10 @@ const NOT_HOLDER = 'not the turn holder';
 // A rejoin whose token names a seat still held by a live connection: the server may not have
 // seen the old connection close yet, so the rejoin is tried again for a moment.
 const SEAT_NOT_AWAY = 'the seat is not away';
-// Turn events that only say how the turn stands: a returning player gets the turn as it stands
-// now instead of the ones kept for it.
-const TURN_NEWS = new Set(['isActiveControl', 'viewItem']);
+// Events a returning player gets again from the room as it stands (its scene's start, every
+// placed piece, the ready count, the race, the turn) instead of the ones kept for it: what was
+// sent on the old connection just before it dropped may never have arrived.
+const RESENT = new Set(['spawnObject', 'startGame', 'stackBonus', 'serverSpawn', 'stackReady', 'startRace', 'isActiveControl', 'viewItem']);
 
 // Refusals of a turn event because the room has left the build phase (the race began, or a
 // player left): the sender's last turn may still have events on their way.
@@ -96,6 +97,8 @@ class RoomRules {
       stacks: rules.placeStacks(this.rng, width, levels, grid),
       turn: { holder: -1, seq: 0, items: [0, 0, 0], spawned: false },
       spawned: 0,
+      // Every placed piece's serverSpawn payload, for a player who comes back.
+      pieces: [],
     };
   }
 
@@ -141,6 +144,8 @@ class RoomRules {
       if (doc.phase !== WAITING || doc.players[1]) return refuse('room is full', 'full');
       doc.players[1] = this.newPlayer(id, carcolor);
       doc.phase = BUILD;
+      // The car colours outlive a seat given up: a player who comes back gets both again.
+      doc.colors = doc.players.map((p) => p.color);
       const o = new Outcome();
       // Each player's own token goes in its own joinGame only; the room keeps the hashes.
       for (const p of doc.players) {
@@ -162,25 +167,31 @@ class RoomRules {
       if (me.started) return refuse('game already started');
       me.started = true;
       const o = new Outcome();
-      for (const g of doc.gates) {
-        o.send(id, 'spawnObject', {
-          name: g.name,
-          id: g.id,
-          userid: this.names.room.serverUserId,
-          position: g.position,
-          rotationy: g.rotationy,
-        });
-      }
-      o.send(id, 'startGame', {
-        isplayer: slot,
-        carcolor0: doc.players[0].color,
-        carcolor1: doc.players[1].color,
-      });
-      // "stackposititon" is spelled as the clients read it: a wire name, kept.
-      o.send(id, 'stackBonus', { stackposititon: doc.stacks });
+      this.sendStart(doc, slot, o);
       if (doc.turn.holder < 0 && doc.players.every((p) => p && p.started)) this.grant(doc, 0, o);
       return { doc, result: o };
     };
+  }
+
+  // A player's scene start: the gates, its car and both colours, the stacks.
+  sendStart(doc, slot, o) {
+    const id = doc.players[slot].id;
+    for (const g of doc.gates) {
+      o.send(id, 'spawnObject', {
+        name: g.name,
+        id: g.id,
+        userid: this.names.room.serverUserId,
+        position: g.position,
+        rotationy: g.rotationy,
+      });
+    }
+    o.send(id, 'startGame', {
+      isplayer: slot,
+      carcolor0: doc.colors[0],
+      carcolor1: doc.colors[1],
+    });
+    // "stackposititon" is spelled as the clients read it: a wire name, kept.
+    o.send(id, 'stackBonus', { stackposititon: doc.stacks });
   }
 
   // Gives the turn to `slot`: a fresh draw, the countdown, the view for the other player.
@@ -271,6 +282,7 @@ class RoomRules {
         rotation,
         userid: id,
       };
+      (doc.pieces ??= []).push(payload);
       const o = new Outcome();
       o.send(doc.players[0].id, 'serverSpawn', payload).send(doc.players[1].id, 'serverSpawn', payload);
       return { doc, result: o };
@@ -288,6 +300,7 @@ class RoomRules {
       for (const p of doc.players) o.send(p.id, 'stackReady', { stack });
       if (stack === 2) {
         doc.phase = RACE;
+        doc.raced = true;
         this.stopTurn(doc);
         for (const p of doc.players) o.send(p.id, 'startRace');
       }
@@ -342,7 +355,9 @@ class RoomRules {
   }
 
   // A new connection takes back the away seat whose token it holds: it is answered "rejoined",
-  // then the events kept for it in order, then the turn as it stands; the other is told.
+  // then the room as it stands (its scene's start, the placed pieces, the ready count, the
+  // race if it began), the other events kept for it in order (chat, the other's leave), then
+  // the turn; the other is told.
   rejoin(id, token) {
     return (doc) => {
       if (!doc) return refuse('unknown room code', 'unknown');
@@ -360,7 +375,13 @@ class RoomRules {
       const t = doc.turn;
       const building = doc.phase === BUILD && t.holder >= 0;
       o.send(id, 'rejoined', { isplayer: slot, yourTurn: building && t.holder === slot, phase: doc.phase });
-      for (const e of kept) if (!TURN_NEWS.has(e.event)) o.send(id, e.event, e.payload);
+      if (me.started) {
+        this.sendStart(doc, slot, o);
+        for (const piece of doc.pieces ?? []) o.send(id, 'serverSpawn', piece);
+      }
+      o.send(id, 'stackReady', { stack: doc.players.filter((p) => p && p.ready).length });
+      if (doc.raced) o.send(id, 'startRace');
+      for (const e of kept) if (!RESENT.has(e.event)) o.send(id, e.event, e.payload);
       if (building) {
         const [item1, item2, item3] = t.items;
         if (t.holder === slot) {
@@ -403,8 +424,9 @@ class RoomRules {
       doc.players[slot] = null;
       const o = new Outcome();
       const other = RoomRules.other(doc, slot);
-      // A player whose connection is away would come back to an empty room: it closes now.
-      if (!other || other.away) {
+      // A player whose connection is away keeps the room until its seat's wait runs out: it
+      // comes back to learn the other left (and to race, if the race had begun).
+      if (!other) {
         o.note = 'room closed';
         return { doc: null, result: o };
       }

@@ -45,10 +45,14 @@ test('rejoining a room', async (t) => {
     rejoin(back, roomcode, tokenOf(b));
     assert.deepEqual(await back.next('rejoined'), { isplayer: 1, yourTurn: true, phase: 'build' });
     await a.next('playerBack');
-    // The kept events in order, then the turn as it stands (b's, with what is left of it).
-    // (Nothing of a piece in hand is kept: a's "disableControl" is not.)
+    // The room as it stands (the scene's start, every piece, the ready count), the chat kept
+    // in order, then the turn (b's, with what is left of it). Nothing of a piece in hand is
+    // kept: a's "disableControl" is not.
     const seen = back.received.slice(1).map((r) => r.event);
-    assert.deepEqual(seen, ['rejoined', 'serverSpawn', 'messageSync', 'isActiveControl']);
+    const start = ['spawnObject', 'spawnObject', 'startGame', 'stackBonus'];
+    assert.deepEqual(seen, ['rejoined', ...start, 'serverSpawn', 'stackReady', 'messageSync', 'isActiveControl']);
+    // The scene's start as b had it the first time.
+    for (const event of ['spawnObject', 'startGame', 'stackBonus']) assert.deepEqual(back.all(event), b.all(event), event);
     const spawned = back.all('serverSpawn')[0];
     assert.equal(spawned.name, piece(3));
     assert.deepEqual(spawned, a.all('serverSpawn')[0]);
@@ -106,14 +110,35 @@ test('rejoining a room', async (t) => {
     assert.deepEqual(await c.next('joinRefused'), { reason: 'closed' });
   });
 
-  await t.test('the player who stays leaving closes the room for the one away', async () => {
+  await t.test('the player who stays leaving is told to the one away when it comes back', async () => {
     const { a, b, roomcode } = await room();
     await drop(b, a);
     a.emitRaw('disconnect');
     await waitForLog(log, `${a.id} left its room`);
     const [c] = track(await Player.connect(url));
     rejoin(c, roomcode, tokenOf(b));
-    assert.deepEqual(await c.next('joinRefused'), { reason: 'closed' });
+    assert.equal((await c.next('rejoined')).phase, 'abandoned');
+    assert.deepEqual(await c.next('disconnected'), { id: a.id });
+    // Its own leave then closes the room.
+    c.emitRaw('disconnect');
+    await waitForLog(log, `${c.id} left its room`);
+    await waitForLog(log, 'room closed');
+    assert.equal(await server.store.get(roomcode), null);
+  });
+
+  await t.test('a race the other player has finished and left still starts for the one away', async () => {
+    const { a, b, roomcode } = await room();
+    b.emit('isReady');
+    a.emit('isReady');
+    await a.next('startRace');
+    await drop(b, a);
+    a.emitRaw('disconnect');
+    await waitForLog(log, `${a.id} left its room`);
+    const [c] = track(await Player.connect(url));
+    rejoin(c, roomcode, tokenOf(b));
+    await c.next('rejoined');
+    // The race first, then the leave that came after it.
+    assert.deepEqual(c.names().slice(-2), ['startRace', 'disconnected']);
   });
 
   await t.test('a race that starts while a player is away starts for it when it comes back', async () => {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -135,6 +136,40 @@ TEST(OnlineCommand, TwoPlayersBuildOneTrackInTurnsAndRaceIt) {
         EXPECT_NE(line.rfind("dropped", 0), 0u) << line;
         EXPECT_NE(line.rfind("closed", 0), 0u) << line;
     }
+}
+
+// The joiner's connection goes through a relay that resets it as its first turn arrives and
+// again as the race starts: the room waits for it each time, both players finish, and both
+// print the same track and the same race.
+TEST(OnlineCommand, ConnectionResetsMidTurnAndMidRaceLeaveOneRoomAndOneRace) {
+    RoomServer server;
+    ASSERT_GT(server.port(), 0);
+    TcpRelay relay(server.port(), nlohmann::json::array({{{"after", "isActiveControl"}, {"count", 1}, {"holdMs", 1500}},
+                                                         {{"after", "startRace"}, {"count", 1}, {"holdMs", 1000}}}));
+    TempDataFolder first("online-create");
+    TempDataFolder second("online-join");
+    Gridracer creator("--headless --online create --width 6 --height 1 --server " + server.Address(), first.path());
+    std::string roomLine;
+    ASSERT_TRUE(creator.Line(roomLine));
+    std::smatch code;
+    ASSERT_TRUE(std::regex_match(roomLine, code, std::regex("room ([A-Z0-9]{6})"))) << roomLine;
+    Gridracer joiner("--headless --online join " + code[1].str() + " --server " + relay.Address(), second.path());
+    std::vector<std::string> joined, created;
+    const int joinerExit = joiner.Finish(joined);
+    const int creatorExit = creator.Finish(created);
+    ASSERT_EQ(joinerExit, 0) << testing::PrintToString(joined) << testing::PrintToString(created) << testing::PrintToString(server.Log());
+    ASSERT_EQ(creatorExit, 0) << testing::PrintToString(created);
+    EXPECT_EQ(relay.RuleCuts(), (std::vector<std::string>{"isActiveControl", "startRace"}));
+    const std::vector<std::string> log = server.Log();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) { return l.find("rejoined its room") != std::string::npos; }))
+        << testing::PrintToString(log);
+    EXPECT_FALSE(Pieces(created).empty());
+    EXPECT_EQ(Pieces(joined), Pieces(created));
+    EXPECT_FALSE(Gap(created).empty());
+    EXPECT_EQ(Gap(joined), Gap(created));
+    const std::vector<std::string> cars = CarLines(created);
+    ASSERT_EQ(cars.size(), 2u) << testing::PrintToString(created);
+    EXPECT_EQ(CarLines(joined), cars);
 }
 
 TEST(OnlineCommand, RefusalsAndTroubleEndWithAMessage) {

@@ -68,8 +68,10 @@ private:
 // lost network does.
 class TcpRelay {
 public:
-    explicit TcpRelay(int serverPort)
-        : process_(sio_test::SourceDir() + "/tests/game/online/tcp_relay.js", {std::to_string(serverPort)}), port_(process_.WaitForPort()) {}
+    // `cuts`: the cuts made by what the server sends (see tcp_relay.js).
+    explicit TcpRelay(int serverPort, const nlohmann::json& cuts = nlohmann::json::array())
+        : process_(sio_test::SourceDir() + "/tests/game/online/tcp_relay.js", {std::to_string(serverPort), cuts.dump()}),
+          port_(process_.WaitForPort()) {}
 
     std::string Address() const { return "ws://127.0.0.1:" + std::to_string(port_) + "/socket.io/"; }
     // Resets every relayed connection now and every new one for `ms` milliseconds; returns how
@@ -79,6 +81,15 @@ public:
         const nlohmann::json line =
             process_.WaitFor([](const nlohmann::json& j) { return j.is_object() && j.contains("cut"); }, std::chrono::seconds(10), &cursor_);
         return line.is_null() ? -1 : line["cut"].get<int>();
+    }
+
+    // The cuts made so far by the rules, by the text that set them off.
+    std::vector<std::string> RuleCuts() const {
+        std::vector<std::string> cuts;
+        for (const auto& line : process_.Lines()) {
+            if (line.is_object() && line.contains("after")) cuts.push_back(line["after"].get<std::string>());
+        }
+        return cuts;
     }
 
 private:
