@@ -344,6 +344,18 @@ TEST_F(RoomFlowTest, AFullRoomIsToldInWords) {
     ASSERT_TRUE(Until([] { return Popup() == PanelRoom::kRoomFull; }));
 }
 
+// The code of a room that has closed (its creator left) is told as such, not as unknown.
+TEST_F(RoomFlowTest, AClosedRoomsCodeIsToldInWords) {
+    const std::string code = OtherCreates();
+    other_->client().Emit("disconnect");
+    other_->client().Close();
+    ASSERT_TRUE(server_->WaitForLog("room closed"));
+    Connect(server_->Address());
+    TypeCodeAndJoin(code);
+    ASSERT_TRUE(Until([] { return Popup() == PanelRoom::kRoomClosed; }));
+    EXPECT_EQ(std::string(PanelRoom::kRoomClosed), "This room has closed");
+}
+
 class SlowJoinTest : public RoomTest {
 protected:
     SlowJoinTest() : RoomTest({{"joinFreeFails", 0}, {"joinDelayMs", 5000}}) {}
