@@ -194,6 +194,9 @@ void NetworkClient::Update() {
         startRacePending_ = false;
         // Once: a rejoin during the race brings "startRace" again.
         if (ControlGameUI* race = ControlGameUI::Instance.Get(); race && !race->isStart) race->ButtonStartRace();
+        // A room end that came in the same poll (a rejoin's kept leave of the other player)
+        // is told to the race.
+        if (!endAfterStart_.empty()) EndRoom(std::exchange(endAfterStart_, std::string()));
     }
     if (socket_) socket_->Poll();
     if (rejoining_ && std::chrono::steady_clock::now() - droppedAt_ > std::chrono::duration<double>(kRejoinGiveUpSeconds)) GiveUpRejoin();
@@ -434,6 +437,10 @@ void NetworkClient::RefuseRoom(const std::string& why) {
 
 void NetworkClient::EndRoom(const std::string& text) {
     if (!roomEnd.empty()) return;
+    if (startRacePending_) {
+        endAfterStart_ = text;
+        return;
+    }
     roomEnd = text;
     Log::Line("room: ", text);
     if (RoomGameView* control = RoomGameView::Current()) {

@@ -169,6 +169,8 @@ private:
     bool replaceSocket_ = false;
     // "startRace" came in the last poll: the race starts at the next frame's update.
     bool startRacePending_ = false;
+    // Why the room ended, told once the race that came before it has started.
+    std::string endAfterStart_;
     // The game scene has been told why the room ended.
     bool roomEndTold_ = false;
     // The room's rejoin token from "joinGame"; empty when there is none.

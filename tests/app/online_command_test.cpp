@@ -140,12 +140,15 @@ TEST(OnlineCommand, TwoPlayersBuildOneTrackInTurnsAndRaceIt) {
 
 // The joiner's connection goes through a relay that resets it as its first turn arrives and
 // again as the race starts: the room waits for it each time, both players finish, and both
-// print the same track and the same race.
+// print the same track and the same race. The second reset keeps the joiner out for 3 s, so
+// the creator has raced and left by then (its headless race takes well under that): the
+// joiner's "startRace" may have gone with the connection, and the room gives it again before
+// the other player's leave.
 TEST(OnlineCommand, ConnectionResetsMidTurnAndMidRaceLeaveOneRoomAndOneRace) {
     RoomServer server;
     ASSERT_GT(server.port(), 0);
     TcpRelay relay(server.port(), nlohmann::json::array({{{"after", "isActiveControl"}, {"count", 1}, {"holdMs", 1500}},
-                                                         {{"after", "startRace"}, {"count", 1}, {"holdMs", 1000}}}));
+                                                         {{"after", "startRace"}, {"count", 1}, {"holdMs", 3000}}}));
     TempDataFolder first("online-create");
     TempDataFolder second("online-join");
     Gridracer creator("--headless --online create --width 6 --height 1 --server " + server.Address(), first.path());
@@ -161,7 +164,7 @@ TEST(OnlineCommand, ConnectionResetsMidTurnAndMidRaceLeaveOneRoomAndOneRace) {
     ASSERT_EQ(creatorExit, 0) << testing::PrintToString(created);
     EXPECT_EQ(relay.RuleCuts(), (std::vector<std::string>{"isActiveControl", "startRace"}));
     const std::vector<std::string> log = server.Log();
-    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) { return l.find("rejoined its room") != std::string::npos; }))
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("rejoined its room") != std::string::npos; }), 2)
         << testing::PrintToString(log);
     EXPECT_FALSE(Pieces(created).empty());
     EXPECT_EQ(Pieces(joined), Pieces(created));
