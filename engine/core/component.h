@@ -52,6 +52,10 @@ public:
     // The engine's own versions only note that a component does not use the step, so that the
     // frame loop leaves it out from then on.
     virtual void FixedUpdate();
+    // Where this component's FixedUpdate runs within a physics step: lower first, equal ones
+    // in hierarchy order. A simulation whose parts read each other in the step (a race) keeps
+    // one order however its scene is laid out.
+    virtual int FixedUpdateOrder() const { return 0; }
     virtual void Update();
     virtual void LateUpdate();
     virtual void OnDisable() {}

@@ -60,6 +60,8 @@ std::shared_ptr<Engine::LiveComponents> Engine::Live() {
         if (!(unused & Component::kNoLateUpdate)) lists->lateUpdate.push_back(component);
         if (!component->started_) lists->pendingStart.push_back(component);
     }
+    std::stable_sort(lists->fixedUpdate.begin(), lists->fixedUpdate.end(),
+                     [](const Component* a, const Component* b) { return a->FixedUpdateOrder() < b->FixedUpdateOrder(); });
     live_ = std::move(lists);
     return live_;
 }

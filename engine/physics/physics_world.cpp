@@ -675,23 +675,70 @@ Vector3 VelocityOf(const ColliderEntry& entry) {
 
 }  // namespace
 
+namespace {
+
+// One collision object of the world as Restart puts it back.
+struct Placed {
+    btCollisionObject* object;
+    btRigidBody* body;
+    std::uint64_t id;
+};
+
+// The order Restart puts objects back in: static ones first, then bodies, each by where they
+// stand and what shape they have, so that two scenes holding the same things in the same
+// places (a race and the replay of its record) order them alike whatever order they were made
+// in. Only objects alike in all of it fall back to their instance ids.
+bool PutBackBefore(const Placed& a, const Placed& b) {
+    if ((a.body != nullptr) != (b.body != nullptr)) return a.body == nullptr;
+    const btVector3& pa = a.object->getWorldTransform().getOrigin();
+    const btVector3& pb = b.object->getWorldTransform().getOrigin();
+    for (int axis = 0; axis < 3; ++axis) {
+        if (pa[axis] != pb[axis]) return pa[axis] < pb[axis];
+    }
+    const int shapeA = a.object->getCollisionShape()->getShapeType();
+    const int shapeB = b.object->getCollisionShape()->getShapeType();
+    if (shapeA != shapeB) return shapeA < shapeB;
+    btVector3 minA, maxA, minB, maxB;
+    a.object->getCollisionShape()->getAabb(a.object->getWorldTransform(), minA, maxA);
+    b.object->getCollisionShape()->getAabb(b.object->getWorldTransform(), minB, maxB);
+    for (int axis = 0; axis < 3; ++axis) {
+        if (minA[axis] != minB[axis]) return minA[axis] < minB[axis];
+        if (maxA[axis] != maxB[axis]) return maxA[axis] < maxB[axis];
+    }
+    return a.id < b.id;
+}
+
+}  // namespace
+
 void PhysicsWorld::Restart() {
     WorldState& s = *state_;
+    SyncTransforms();
+    std::vector<Placed> placed;
     for (auto& [id, e] : s.colliders) {
-        if (e->object) {
-            s.world.removeCollisionObject(e->object.get());
-            e->object.reset();
-        }
-        e->dirty = true;
+        if (e->object) placed.push_back({e->object.get(), nullptr, id});
     }
     for (auto& [id, b] : s.bodies) {
-        if (b->inWorld) s.world.removeRigidBody(b->body.get());
-        b->inWorld = false;
-        b->dirty = true;
+        if (b->inWorld) placed.push_back({b->body.get(), b->body.get(), id});
+    }
+    for (const Placed& p : placed) {
+        if (p.body) {
+            s.world.removeRigidBody(p.body);
+        } else {
+            s.world.removeCollisionObject(p.object);
+        }
     }
     // Only an empty broadphase resets its trees, counters and proxy ids.
     s.broadphase.resetPool(&s.dispatcher);
-    SyncTransforms();
+    // Every pair touching after the next step starts anew, whatever touched before.
+    s.pairs.clear();
+    std::sort(placed.begin(), placed.end(), PutBackBefore);
+    for (const Placed& p : placed) {
+        if (p.body) {
+            s.world.addRigidBody(p.body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        } else {
+            s.world.addCollisionObject(p.object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        }
+    }
 }
 
 void PhysicsWorld::FixedStep(float dt) {
@@ -796,6 +843,24 @@ void PhysicsWorld::DispatchContacts(std::map<physics_internal::PairKey, physics_
     for (const auto& [key, record] : s.pairs) {
         if (!current.count(key)) events.push_back({key, record, false});
     }
+    // Starts, then ends, each in the order of the world's objects (Restart sets that order by
+    // place and shape), not of instance ids: a race and the replay of its record made their
+    // objects in other orders, and a car that meets a curve and a stack in one step must be
+    // told of them in one order in both.
+    const auto placeOf = [&s](std::uint64_t id) -> std::uint64_t {
+        const auto it = s.colliders.find(id);
+        if (it == s.colliders.end()) return ~std::uint64_t{0};
+        const ColliderEntry& e = *it->second;
+        const btCollisionObject* object = e.object ? e.object.get() : e.owner ? e.owner->body.get() : nullptr;
+        if (!object) return ~std::uint64_t{0};
+        return (static_cast<std::uint64_t>(object->getWorldArrayIndex()) << 16) | static_cast<std::uint64_t>(e.childIndex + 1);
+    };
+    std::stable_sort(events.begin(), events.end(), [&placeOf](const Event& a, const Event& b) {
+        if (a.enter != b.enter) return a.enter;
+        const std::uint64_t a0 = placeOf(a.key.first), a1 = placeOf(a.key.second);
+        const std::uint64_t b0 = placeOf(b.key.first), b1 = placeOf(b.key.second);
+        return std::make_pair(std::min(a0, a1), std::max(a0, a1)) < std::make_pair(std::min(b0, b1), std::max(b0, b1));
+    });
     s.pairs = std::move(current);
 
     // Game code runs from here on and may destroy, disable or add anything: every step

@@ -50,11 +50,13 @@ public:
     // re-parented or moved by game code. Steps and queries call it; callers rarely need to.
     void SyncTransforms();
 
-    // Takes every collider and body out of the simulation and puts them back in instance-id
-    // order, with the broadphase and every contact manifold made anew: what the world does
-    // from here on depends on the scene as it stands, not on the steps that led to it (two
-    // devices that built one track in different ways then simulate it alike). Bodies keep
-    // their velocities; contacts known to the game go on without a new start.
+    // Takes every collider and body out of the simulation and puts them back with the
+    // broadphase and every contact manifold made anew, in an order set by where they stand and
+    // their shapes: what the world does from here on depends on the scene as it stands, not on
+    // the steps or the order of creation that led to it (a race and the replay of its record,
+    // two devices that built one track in turns, then simulate it alike). Bodies keep their
+    // velocities; the contacts known so far are forgotten without an end, so every pair
+    // touching after the next step is told as a new start.
     void Restart();
 
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, bool hitTriggers);

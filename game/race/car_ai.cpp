@@ -254,7 +254,10 @@ void CarAI::OnCollisionExit(const engine::Collision& collision) {
 }
 
 void CarAI::OnTriggerEnter(engine::Collider& other) {
-    if (!other.CompareTag("stack")) return;
+    // A car waiting on the gate takes no stack: a stack drawn beside its slot was taken while
+    // the track was built, raised the chain before the race and never reached the record, so
+    // the replay showed another race.
+    if (isStop || !other.CompareTag("stack")) return;
     engine::Transform* owner = other.transform().parent();
     if (!owner) return;
     auto* pickup = owner->gameObject().GetComponent<StackTrigger>();

@@ -37,6 +37,8 @@ public:
     // Asks the car beside it to tell of every respawn.
     void Awake() override;
     void FixedUpdate() override;
+    // After the cars have driven the step.
+    int FixedUpdateOrder() const override { return 1; }
 
     // The car has just been put back on its start slot.
     void Respawned();

@@ -22,6 +22,8 @@ public:
     // Asks the car beside it to tell of each stack it collects.
     void Awake() override;
     void FixedUpdate() override;
+    // After the cars have driven the step.
+    int FixedUpdateOrder() const override { return 1; }
 
     // Mean of the samples; 0 without any.
     float AverageSpeed() const;

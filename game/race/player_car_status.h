@@ -58,6 +58,8 @@ public:
     void SetTotalTime(float value);
 
     void FixedUpdate() override;
+    // Samples the player's car after the cars have driven the step.
+    int FixedUpdateOrder() const override { return 1; }
 
     // Fills in the results panel once, and stops the clock.
     void CompletePanel();

@@ -35,6 +35,8 @@ public:
 
     void Awake() override;
     void FixedUpdate() override;
+    // The chain's countdown comes first in a step: the cars drive with the boost it leaves.
+    int FixedUpdateOrder() const override { return -1; }
 
     // Applies the chain after stack has changed.
     void StackOnChanged();

@@ -80,8 +80,13 @@ void StartPoint::StartRace() {
     // The race is a function of the track alone: however long the cars stood on the gate and
     // however the track came to be (built here, by the other player of a room, or loaded from
     // a record), both start from their slots at rest in a simulation made anew.
+    // What the cars touch is told anew from the first step on (the gate, a stack by a slot),
+    // so a car that stood on a stack for a while and one just placed there race alike.
     for (int i = 0; i < 2; ++i) {
-        if (CarAI* car = GetPlayers(i)) PlaceOnSlot(i, *car);
+        if (CarAI* car = GetPlayers(i)) {
+            PlaceOnSlot(i, *car);
+            car->otherCollision.clear();
+        }
     }
     engine::Physics::Restart();
     for (int i = 0; i < 2; ++i) {

@@ -1,6 +1,8 @@
 #include "game/saves/adapter_object.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/math/quaternion.h"
 #include "engine/core/time.h"
 #include "engine/services/log.h"
 #include "engine/ui/button.h"
@@ -37,6 +39,19 @@ std::vector<GameObjectData>& AdapterObject::GetListObject() {
         }
     }
     return listObject;
+}
+
+void AdapterObject::TakeRecordedRotations() {
+    for (engine::GameObject* container : {spawnObject.Get(), stackObject.Get()}) {
+        if (!container) continue;
+        engine::Transform& parent = container->transform();
+        for (std::size_t i = 0; i < parent.childCount(); ++i) {
+            engine::Transform& placed = *parent.GetChild(i);
+            if (!placed.gameObject().GetComponent<IdGameObject>()) continue;
+            const engine::Vector3 angles = placed.eulerAngles();
+            placed.SetRotation(engine::Quaternion::Euler(angles.x, angles.y, angles.z));
+        }
+    }
 }
 
 void AdapterObject::OnSaveRecord() {

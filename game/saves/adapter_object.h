@@ -51,4 +51,8 @@ public:
     // Refills listObject: every child of spawnObject that carries an IdGameObject, in child
     // order, then every such child of stackObject.
     std::vector<GameObjectData>& GetListObject();
+    // Turns every placed object to the rotation its description keeps (the Euler angles of its
+    // rotation, turned back into a rotation): the race then runs on the very geometry that a
+    // replay of its record rebuilds from those numbers, to the last bit.
+    void TakeRecordedRotations();
 };

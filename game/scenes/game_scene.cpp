@@ -310,7 +310,10 @@ GameObject& RaceInterface(GameObject& canvas, GameObject& cameraRig, ControlGame
 
     // The race start gathers the placed objects for a later record of the race,
     control.collectPlacedObjects = [] {
-        if (AdapterObject* adapter = AdapterObject::Instance.Get()) adapter->GetListObject();
+        if (AdapterObject* adapter = AdapterObject::Instance.Get()) {
+            adapter->GetListObject();
+            adapter->TakeRecordedRotations();
+        }
         // The track as it starts, for Retry.
         if (RetryTrack* retry = RetryTrack::Instance.Get()) retry->TakeTrack();
     };

@@ -191,15 +191,20 @@ void Build(engine::Scene&) {
     GameObject& pivot = GameObject::Create("ViewPivot");
     pivot.transform().SetPosition(kSceneGridOrigin);
     if (GameObject* camera = GameObject::FindWithTag("MainCamera")) camera->transform().SetParent(&pivot.transform(), true);
-    // The wide ground takes the cars that fall off and sends them back to their start slots.
-    if (GameObject* ground = GameObject::Find("Ground")) {
-        auto& box = ground->AddComponent<engine::BoxCollider>();
-        box.center = Vector3(0.0f, -0.05f, 0.0f);
-        box.size = Vector3(10.0f, 0.1f, 10.0f);
-    }
     // The grid's floor, scaled to the recorded grid by the loader; half a cell toward the low
     // corner as in the game, so that each texture tile frames one cell.
     const float halfCell = GridBuild::size * 0.5f;
+    // The ground's box takes the cars that fall off and sends them back to their start slots.
+    // It stands and measures as in the game scene, so that the replay simulates the very world
+    // its race ran in (a box of another size orders Bullet's pairs otherwise).
+    {
+        GameObject& ground = GameObject::Create("GroundCollider");
+        ground.SetTag("outTrack");
+        ground.transform().SetPosition(Vector3(kSceneGridOrigin.x - halfCell, kSceneGridOrigin.y - 0.02f, kSceneGridOrigin.z - halfCell));
+        auto& box = ground.AddComponent<engine::BoxCollider>();
+        box.center = Vector3(0.0f, -0.05f, 0.0f);
+        box.size = Vector3(10.0f, 0.1f, 10.0f);
+    }
     GameObject& floor = GameObject::Create("ReplayFloor");
     floor.transform().SetPosition(Vector3(-halfCell, 0.021f, -halfCell));
     auto floorMaterial = catalogue::GridMaterial();

@@ -117,12 +117,19 @@ TEST_F(RaceClockTest, TheCarsRaceAlikeWhicheverIsThePlayers) {
 // frames of 1/60 s, the replay in frames of one physics step; the replay's track comes from
 // the record's files, the race's from the build screen, and both start in a world made anew.
 TEST_F(RaceClockTest, AReplayShowsTheFiguresOfItsRace) {
-    for (const std::uint32_t seed : {1u, 2u}) {
-        SCOPED_TRACE(seed);
+    // Games whose replays once differed: a stack beside a start slot taken while the track was
+    // built (8x3 seed 14), the boost chain's end and the results' samples in another order in
+    // the two scenes (10x1 seed 1, 10x2 seed 5), and two plain ones.
+    struct Game {
+        int width, height;
+        std::uint32_t seed;
+    };
+    for (const Game game : {Game{8, 3, 14}, Game{10, 1, 1}, Game{10, 2, 5}, Game{12, 2, 1}, Game{12, 2, 2}}) {
+        SCOPED_TRACE(std::to_string(game.width) + "x" + std::to_string(game.height) + " seed " + std::to_string(game.seed));
         headless_game::Options options;
-        options.width = 12;
-        options.height = 2;
-        options.seed = seed;
+        options.width = game.width;
+        options.height = game.height;
+        options.seed = game.seed;
         options.raceFrame = 1.0f / 60.0f;
         std::optional<std::string> id;
         options.afterRace = [&id](engine::Engine&) { id = record_command::RecordFinishedRace(); };

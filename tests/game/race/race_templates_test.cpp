@@ -41,6 +41,9 @@ TEST_F(TemplatesTest, APickupTouchedByBothCarsAtOnceIsCollectedOnce) {
     engine::GameObject& pickup = Pickup({0.0f, -0.01f, 0.0f});
     mine_->transform().SetPosition({-0.012f, race::kCarClearance, 0.0f});
     theirs_->transform().SetPosition({0.012f, race::kCarClearance, 0.0f});
+    // Racing cars: a car waiting on the gate takes no stack.
+    mine_->SetIsStop(false);
+    theirs_->SetIsStop(false);
     engine::Ref<engine::GameObject> alive = &pickup;
     Frames(1);
     EXPECT_EQ(chain_->totalStackGet, 1);

@@ -219,7 +219,11 @@ bool StartAuthEmulator(Emulator& emulator, const fs::path& folder, std::string& 
     const std::vector<std::string> argv = {node.string(), fs::canonical(firebase).string(), "emulators:start",
                                            "--only", "auth", "--project", kProject};
     emulator.spawned = std::chrono::steady_clock::now();
-    if (!emulator.process.Start(argv, folder, {"XDG_CONFIG_HOME=" + (folder / "config").string(), "CI=true"},
+    // The hub writes a locator file into the temporary folder and reads any it finds there:
+    // a broken one left in the shared /tmp (a full disk once left it empty) stopped every
+    // emulator start, so each start has a temporary folder of its own.
+    if (!emulator.process.Start(argv, folder,
+                                {"XDG_CONFIG_HOME=" + (folder / "config").string(), "TMPDIR=" + folder.string(), "CI=true"},
                                 emulator.log)) {
         error = "could not start the Authentication emulator";
         return false;
