@@ -1,9 +1,8 @@
 #include "game/build/set_line_track.h"
 
-#include <limits>
-
 #include "engine/core/game_object.h"
 #include "game/build/curve_bezier.h"
+#include "game/build/free_connectors.h"
 #include "game/build/gates.h"
 #include "game/build/track_object.h"
 
@@ -11,11 +10,6 @@ using engine::GameObject;
 using engine::Vector3;
 
 namespace {
-
-const engine::Transform* Grandparent(const GameObject& connector) {
-    const engine::Transform* parent = connector.transform().parent();
-    return parent ? parent->parent() : nullptr;
-}
 
 CurveBezier* CurveOf(const GameObject& connector) {
     const engine::Transform* parent = connector.transform().parent();
@@ -42,22 +36,12 @@ void SetLineTrack::ApplyAllTrackObjects() {
 
 GameObject* SetLineTrack::FindShortestDistance(GameObject* value) {
     if (!value) return nullptr;
-    float best = std::numeric_limits<float>::infinity();
-    GameObject* found = nullptr;
-    const Vector3 from = value->transform().position();
-    const engine::Transform* ownOwner = Grandparent(*value);
-    for (const auto& entry : lineTransform) {
-        GameObject* c = entry.Get();
-        if (!c) continue;
-        // Start connectors belong to no curve and are never candidates; taken curves neither.
-        CurveBezier* curve = CurveOf(*c);
-        if (!curve || curve->IsReadyOnLineTrack()) continue;
-        const float d = Vector3::Distance(from, c->transform().position());
-        if (d < best && c != value && Grandparent(*c) != ownOwner) {
-            best = d;
-            found = c;
-        }
-    }
+    FreeConnectors free(lineTransform);
+    return TakeNearest(free, *value);
+}
+
+GameObject* SetLineTrack::TakeNearest(FreeConnectors& free, GameObject& value) {
+    GameObject* found = free.Nearest(value);
     if (found) CurveOf(*found)->SetReadyOnLineTrack(true);
     return found;
 }
@@ -70,8 +54,10 @@ std::vector<Vector3> SetLineTrack::LineAdapter(int startvalue) {
                          : nullptr;
     const std::size_t childCount = transform().childCount();
     const std::size_t steps = childCount > 0 ? childCount - 1 : 0;
+    // The connectors' positions are taken once for the whole walk: nothing moves while it runs.
+    FreeConnectors free(lineTransform);
     for (std::size_t step = 0; at && step < steps; ++step) {
-        GameObject* next = FindShortestDistance(at);
+        GameObject* next = TakeNearest(free, *at);
         if (!next) continue;
         CurveBezier* curve = CurveOf(*next);
         points.insert(points.end(), curve->positions.begin(), curve->positions.end());

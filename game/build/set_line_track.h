@@ -9,6 +9,7 @@
 namespace engine {
 class GameObject;
 }
+class FreeConnectors;
 
 // The path builder: collects the connectors of the gates and pieces and walks them into the
 // two lanes the cars follow. Sits on the grid's placed-objects container.
@@ -34,6 +35,11 @@ public:
 
     // The lane walk from registered connector startvalue.
     std::vector<engine::Vector3> LineAdapter(int startvalue);
-    // The nearest free connector of another piece or gate; marks its curve taken.
+    // The nearest free connector of another piece or gate; marks its curve taken. Of equally
+    // near connectors the one registered first.
     engine::GameObject* FindShortestDistance(engine::GameObject* value);
+
+private:
+    // One step of a lane walk: FindShortestDistance on connectors looked up once per walk.
+    static engine::GameObject* TakeNearest(FreeConnectors& free, engine::GameObject& value);
 };
