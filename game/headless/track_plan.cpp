@@ -94,6 +94,42 @@ bool FinishInReach(const Grid& grid) {
     return false;
 }
 
+// Whether pieces can lead from the start to the finish at all when the run may cross its own
+// cells: the search's moves between (entry cell, heading) states, on the grid's taken cells
+// only. Every run the search can find is such a path, so without one no search finds a run.
+bool FinishInReachOfPieces(const Grid& grid) {
+    if (!grid.Inside(grid.start) || grid.taken[static_cast<std::size_t>(grid.Index(grid.start))]) return false;
+    const auto state = [&grid](const Cell& c, Heading h) { return static_cast<std::size_t>(grid.Index(c)) * 4 + static_cast<std::size_t>(h); };
+    const auto free = [&grid](const Cell& c) { return grid.Inside(c) && !grid.taken[static_cast<std::size_t>(grid.Index(c))]; };
+    std::vector<bool> seen(grid.taken.size() * 4, false);
+    struct State {
+        Cell entry;
+        Heading heading;
+    };
+    std::vector<State> open{State{grid.start, grid.startHeading}};
+    seen[state(grid.start, grid.startHeading)] = true;
+    while (!open.empty()) {
+        const State at = open.back();
+        open.pop_back();
+        for (int piece = 0; piece < static_cast<int>(kShapes.size()); ++piece) {
+            const Cell origin = Minus(at.entry, ShapeOf(piece).entry, at.heading);
+            if (origin.column < 1 || origin.row < 1 || origin.level < 0 || origin.level >= grid.levels) continue;
+            const Cells cells = CellsOf(piece, origin, at.heading);
+            if (!std::all_of(cells.begin(), cells.end(), free)) continue;
+            const auto [next, after] = ExitOf(piece, origin, at.heading);
+            if (next == grid.finish) {
+                if (after == grid.finishHeading) return true;
+                continue;
+            }
+            if (!free(next) || std::find(cells.begin(), cells.end(), next) != cells.end()) continue;
+            if (seen[state(next, after)]) continue;
+            seen[state(next, after)] = true;
+            open.push_back(State{next, after});
+        }
+    }
+    return false;
+}
+
 class Search {
 public:
     // budget: the pieces tried before the search gives up.
@@ -104,6 +140,10 @@ public:
         if (Walk(grid_.start, grid_.startHeading)) return route_;
         return {};
     }
+
+    // After a Run that found nothing: whether the search looked at every run there is, never
+    // stopped by its budget. Then no run exists, whatever the dice of any other attempt.
+    bool Exhausted() const { return visited_ <= budget_; }
 
     static constexpr int kBudget = 20000;
 
@@ -210,8 +250,11 @@ std::vector<Placement> Plan(const Grid& grid, std::uint32_t seed, int attempts) 
     // A search that went deep into a dead end is cheaper to start over with other dice than
     // to back out of.
     for (std::uint32_t attempt = 0; attempt < static_cast<std::uint32_t>(attempts); ++attempt) {
-        std::vector<Placement> route = Search(grid, AttemptSeed(seed, attempt)).Run();
+        Search search(grid, AttemptSeed(seed, attempt));
+        std::vector<Placement> route = search.Run();
         if (!route.empty()) return route;
+        // Every run was looked at: other dice find none either.
+        if (search.Exhausted()) return {};
     }
     return {};
 }
@@ -221,13 +264,19 @@ bool Joinable(const Grid& grid, std::uint32_t seed, int attempts) {
     // Most attempts that find a run find it within a few dozen pieces, while one that misses
     // spends the whole budget: a short look at every attempt first settles most questions. A
     // search takes the same steps whatever its budget until it runs out, so one that succeeds
-    // on the short budget succeeds on the whole one too.
+    // on the short budget succeeds on the whole one too. A search that looked at its whole
+    // tree without a run proves there is none for any attempt.
     constexpr int kShortBudget = 200;
     for (std::uint32_t attempt = 0; attempt < static_cast<std::uint32_t>(attempts); ++attempt) {
-        if (!Search(grid, AttemptSeed(seed, attempt), kShortBudget).Run().empty()) return true;
+        Search search(grid, AttemptSeed(seed, attempt), kShortBudget);
+        if (!search.Run().empty()) return true;
+        if (search.Exhausted()) return false;
     }
+    if (!FinishInReachOfPieces(grid)) return false;
     for (std::uint32_t attempt = 0; attempt < static_cast<std::uint32_t>(attempts); ++attempt) {
-        if (!Search(grid, AttemptSeed(seed, attempt)).Run().empty()) return true;
+        Search search(grid, AttemptSeed(seed, attempt));
+        if (!search.Run().empty()) return true;
+        if (search.Exhausted()) return false;
     }
     return false;
 }
