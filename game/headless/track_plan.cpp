@@ -130,13 +130,53 @@ bool FinishInReachOfPieces(const Grid& grid) {
     return false;
 }
 
+// A piece laid along a heading, worked out once: its origin from the cell it is entered on,
+// its cells and the cell it leads into from its origin, and the heading it leaves along.
+struct Move {
+    Cell entry;
+    int count = 0;
+    std::array<Cell, kMostCells> cells{};
+    Cell next;
+    Heading after = 0;
+    bool leadsIntoItself = false;
+};
+
+using Moves = std::array<std::array<Move, kShapes.size()>, 4>;
+
+const Moves& AllMoves() {
+    static const Moves moves = [] {
+        Moves all{};
+        const Cell zero{0, 0, 0};
+        for (Heading heading = 0; heading < 4; ++heading) {
+            for (std::size_t piece = 0; piece < kShapes.size(); ++piece) {
+                const Shape& shape = kShapes[piece];
+                Move& move = all[static_cast<std::size_t>(heading)][piece];
+                move.entry = Turned(zero, shape.entry, heading);
+                move.count = shape.count;
+                for (int i = 0; i < shape.count; ++i) move.cells[static_cast<std::size_t>(i)] = Turned(zero, shape.cells[static_cast<std::size_t>(i)], heading);
+                move.next = Turned(zero, shape.next, heading);
+                move.after = ((heading + shape.turn) % 4 + 4) % 4;
+                move.leadsIntoItself = std::find(move.cells.begin(), move.cells.begin() + shape.count, move.next) != move.cells.begin() + shape.count;
+            }
+        }
+        return all;
+    }();
+    return moves;
+}
+
+Cell Plus(const Cell& a, const Cell& b) { return Cell{a.column + b.column, a.row + b.row, a.level + b.level}; }
+
+// Depth-first search of runs, cheapest-looking piece first with some noise from its dice. The
+// grid is kept with a border of taken cells as wide as a piece reaches past its entry, so a
+// cell outside needs no test of its own.
 class Search {
 public:
     // budget: the pieces tried before the search gives up.
-    Search(const Grid& grid, std::uint32_t seed, int budget = kBudget) : grid_(grid), taken_(grid.taken), random_(seed), budget_(budget) {}
+    Search(const Grid& grid, std::uint32_t seed, int budget = kBudget)
+        : grid_(grid), side_(grid.width + 2 * kBorder), taken_(Padded(grid)), random_(seed), budget_(budget) {}
 
     std::vector<Placement> Run() {
-        if (!grid_.Inside(grid_.start) || taken_[static_cast<std::size_t>(grid_.Index(grid_.start))]) return {};
+        if (!grid_.Inside(grid_.start) || grid_.taken[static_cast<std::size_t>(grid_.Index(grid_.start))]) return {};
         if (Walk(grid_.start, grid_.startHeading)) return route_;
         return {};
     }
@@ -148,69 +188,85 @@ public:
     static constexpr int kBudget = 20000;
 
 private:
+    // A piece's cells and the cell it leads into lie within this many cells of its entry.
+    static constexpr int kBorder = 3;
+
+    std::vector<std::uint8_t> Padded(const Grid& grid) const {
+        std::vector<std::uint8_t> taken(static_cast<std::size_t>(side_ * side_ * (grid.levels + 2 * kBorder)), 1);
+        for (int level = 0; level < grid.levels; ++level) {
+            for (int row = 0; row < grid.width; ++row) {
+                for (int column = 0; column < grid.width; ++column) {
+                    const Cell c{column, row, level};
+                    taken[At(c)] = grid.taken[static_cast<std::size_t>(grid.Index(c))] ? 1 : 0;
+                }
+            }
+        }
+        return taken;
+    }
+
+    std::size_t At(const Cell& c) const {
+        return static_cast<std::size_t>(((c.level + kBorder) * side_ + c.row + kBorder) * side_ + c.column + kBorder);
+    }
+
     int Distance(const Cell& c) const {
         return std::abs(c.column - grid_.finish.column) + std::abs(c.row - grid_.finish.row) + 2 * std::abs(c.level - grid_.finish.level);
     }
 
-    bool Taken(const Cell& c) const { return taken_[static_cast<std::size_t>(grid_.Index(c))]; }
-
-    bool Fits(const Cells& cells) const {
-        for (const Cell& c : cells) {
-            if (!grid_.Inside(c) || Taken(c)) return false;
+    bool Fits(const Move& move, const Cell& origin) const {
+        for (int i = 0; i < move.count; ++i) {
+            if (taken_[At(Plus(origin, move.cells[static_cast<std::size_t>(i)]))]) return false;
         }
         return true;
     }
 
-    void Mark(const Cells& cells, bool taken) {
-        for (const Cell& c : cells) taken_[static_cast<std::size_t>(grid_.Index(c))] = taken;
+    void Mark(const Move& move, const Cell& origin, std::uint8_t taken) {
+        for (int i = 0; i < move.count; ++i) taken_[At(Plus(origin, move.cells[static_cast<std::size_t>(i)]))] = taken;
     }
 
     bool Walk(const Cell& entry, Heading heading) {
         if (++visited_ > budget_) return false;
         struct Option {
-            Placement placement;
-            Cells cells;
-            Cell next;
-            Heading heading;
             float score;
+            int piece;
+            Cell origin;
         };
         std::array<Option, kShapes.size()> options;
         std::size_t count = 0;
         std::uniform_real_distribution<float> noise(0.0f, 4.0f);
+        const auto& moves = AllMoves()[static_cast<std::size_t>(heading)];
         for (int piece = 0; piece < static_cast<int>(kShapes.size()); ++piece) {
-            const Shape& shape = ShapeOf(piece);
-            const Cell origin = Minus(entry, shape.entry, heading);
+            const Move& move = moves[static_cast<std::size_t>(piece)];
+            const Cell origin{entry.column - move.entry.column, entry.row - move.entry.row, entry.level - move.entry.level};
             // The controller cannot reach column 0 or row 0, nor a level outside the grid.
             if (origin.column < 1 || origin.row < 1 || origin.level < 0 || origin.level >= grid_.levels) continue;
-            const Cells cells = CellsOf(piece, origin, heading);
-            if (!Fits(cells)) continue;
-            const auto [next, after] = ExitOf(piece, origin, heading);
+            if (!Fits(move, origin)) continue;
+            const Cell next = Plus(origin, move.next);
             if (next == grid_.finish) {
-                if (after != grid_.finishHeading) continue;
+                if (move.after != grid_.finishHeading) continue;
                 route_.push_back(Placement{piece, origin, heading});
                 return true;
             }
-            if (!grid_.Inside(next) || Taken(next)) continue;
-            // The next cell must not be one this piece covers.
-            if (std::find(cells.begin(), cells.end(), next) != cells.end()) continue;
-            options[count++] = Option{Placement{piece, origin, heading}, cells, next, after, static_cast<float>(Distance(next)) + noise(random_)};
+            if (taken_[At(next)] || move.leadsIntoItself) continue;
+            options[count++] = Option{static_cast<float>(Distance(next)) + noise(random_), piece, origin};
         }
         std::sort(options.begin(), options.begin() + static_cast<std::ptrdiff_t>(count),
                   [](const Option& a, const Option& b) { return a.score < b.score; });
         for (std::size_t i = 0; i < count; ++i) {
             const Option& option = options[i];
-            Mark(option.cells, true);
-            route_.push_back(option.placement);
-            if (Walk(option.next, option.heading)) return true;
+            const Move& move = moves[static_cast<std::size_t>(option.piece)];
+            Mark(move, option.origin, 1);
+            route_.push_back(Placement{option.piece, option.origin, heading});
+            if (Walk(Plus(option.origin, move.next), move.after)) return true;
             route_.pop_back();
-            Mark(option.cells, false);
+            Mark(move, option.origin, 0);
             if (visited_ > budget_) return false;
         }
         return false;
     }
 
     const Grid& grid_;
-    std::vector<bool> taken_;
+    int side_;
+    std::vector<std::uint8_t> taken_;
     std::mt19937 random_;
     int budget_;
     std::vector<Placement> route_;
