@@ -173,7 +173,17 @@ class Search {
 public:
     // budget: the pieces tried before the search gives up.
     Search(const Grid& grid, std::uint32_t seed, int budget = kBudget)
-        : grid_(grid), side_(grid.width + 2 * kBorder), taken_(Padded(grid)), random_(seed), budget_(budget) {}
+        : grid_(grid), side_(grid.width + 2 * kBorder), taken_(Padded(grid)), random_(seed), budget_(budget) {
+        for (std::size_t heading = 0; heading < 4; ++heading) {
+            for (std::size_t piece = 0; piece < kShapes.size(); ++piece) {
+                const Move& move = AllMoves()[heading][piece];
+                Steps& steps = steps_[heading][piece];
+                for (int i = 0; i < move.count; ++i) steps.cells[static_cast<std::size_t>(i)] = Step(move.cells[static_cast<std::size_t>(i)]);
+                steps.next = Step(move.next);
+            }
+        }
+        route_.reserve(static_cast<std::size_t>(grid.width * grid.width * grid.levels));
+    }
 
     std::vector<Placement> Run() {
         if (!grid_.Inside(grid_.start) || grid_.taken[static_cast<std::size_t>(grid_.Index(grid_.start))]) return {};
@@ -208,57 +218,73 @@ private:
         return static_cast<std::size_t>(((c.level + kBorder) * side_ + c.row + kBorder) * side_ + c.column + kBorder);
     }
 
+    // How far apart two cells lie in the padded grid when the second is offset from the first.
+    std::ptrdiff_t Step(const Cell& offset) const { return (offset.level * side_ + offset.row) * side_ + offset.column; }
+
+    // A move's cells and next cell as steps from its origin in the padded grid.
+    struct Steps {
+        std::array<std::ptrdiff_t, kMostCells> cells{};
+        std::ptrdiff_t next = 0;
+    };
+
     int Distance(const Cell& c) const {
         return std::abs(c.column - grid_.finish.column) + std::abs(c.row - grid_.finish.row) + 2 * std::abs(c.level - grid_.finish.level);
     }
 
-    bool Fits(const Move& move, const Cell& origin) const {
+    bool Fits(const Move& move, const Steps& steps, std::size_t origin) const {
         for (int i = 0; i < move.count; ++i) {
-            if (taken_[At(Plus(origin, move.cells[static_cast<std::size_t>(i)]))]) return false;
+            if (taken_[origin + static_cast<std::size_t>(steps.cells[static_cast<std::size_t>(i)])]) return false;
         }
         return true;
     }
 
-    void Mark(const Move& move, const Cell& origin, std::uint8_t taken) {
-        for (int i = 0; i < move.count; ++i) taken_[At(Plus(origin, move.cells[static_cast<std::size_t>(i)]))] = taken;
+    void Mark(const Move& move, const Steps& steps, std::size_t origin, std::uint8_t taken) {
+        for (int i = 0; i < move.count; ++i) taken_[origin + static_cast<std::size_t>(steps.cells[static_cast<std::size_t>(i)])] = taken;
     }
 
     bool Walk(const Cell& entry, Heading heading) {
         if (++visited_ > budget_) return false;
+        // Filled as far as count; no member initialisers, so nothing is cleared on every step.
         struct Option {
             float score;
             int piece;
-            Cell origin;
+            int column, row, level;
         };
         std::array<Option, kShapes.size()> options;
         std::size_t count = 0;
         std::uniform_real_distribution<float> noise(0.0f, 4.0f);
         const auto& moves = AllMoves()[static_cast<std::size_t>(heading)];
+        const auto& steps = steps_[static_cast<std::size_t>(heading)];
         for (int piece = 0; piece < static_cast<int>(kShapes.size()); ++piece) {
             const Move& move = moves[static_cast<std::size_t>(piece)];
             const Cell origin{entry.column - move.entry.column, entry.row - move.entry.row, entry.level - move.entry.level};
             // The controller cannot reach column 0 or row 0, nor a level outside the grid.
             if (origin.column < 1 || origin.row < 1 || origin.level < 0 || origin.level >= grid_.levels) continue;
-            if (!Fits(move, origin)) continue;
+            const std::size_t at = At(origin);
+            const Steps& step = steps[static_cast<std::size_t>(piece)];
+            if (!Fits(move, step, at)) continue;
             const Cell next = Plus(origin, move.next);
             if (next == grid_.finish) {
                 if (move.after != grid_.finishHeading) continue;
                 route_.push_back(Placement{piece, origin, heading});
                 return true;
             }
-            if (taken_[At(next)] || move.leadsIntoItself) continue;
-            options[count++] = Option{static_cast<float>(Distance(next)) + noise(random_), piece, origin};
+            if (taken_[at + static_cast<std::size_t>(step.next)] || move.leadsIntoItself) continue;
+            options[count++] = Option{static_cast<float>(Distance(next)) + noise(random_), piece, origin.column, origin.row, origin.level};
         }
         std::sort(options.begin(), options.begin() + static_cast<std::ptrdiff_t>(count),
                   [](const Option& a, const Option& b) { return a.score < b.score; });
         for (std::size_t i = 0; i < count; ++i) {
             const Option& option = options[i];
             const Move& move = moves[static_cast<std::size_t>(option.piece)];
-            Mark(move, option.origin, 1);
-            route_.push_back(Placement{option.piece, option.origin, heading});
-            if (Walk(Plus(option.origin, move.next), move.after)) return true;
+            const Steps& step = steps[static_cast<std::size_t>(option.piece)];
+            const Cell origin{option.column, option.row, option.level};
+            const std::size_t at = At(origin);
+            Mark(move, step, at, 1);
+            route_.push_back(Placement{option.piece, origin, heading});
+            if (Walk(Plus(origin, move.next), move.after)) return true;
             route_.pop_back();
-            Mark(move, option.origin, 0);
+            Mark(move, step, at, 0);
             if (visited_ > budget_) return false;
         }
         return false;
@@ -267,6 +293,7 @@ private:
     const Grid& grid_;
     int side_;
     std::vector<std::uint8_t> taken_;
+    std::array<std::array<Steps, kShapes.size()>, 4> steps_{};
     std::mt19937 random_;
     int budget_;
     std::vector<Placement> route_;
