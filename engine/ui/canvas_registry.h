@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace engine::ui {
 
 class Canvas;
@@ -17,6 +19,8 @@ public:
 
     virtual void AddCanvas(Canvas& canvas) = 0;
     virtual void RemoveCanvas(Canvas& canvas) = 0;
+    // The canvases signed in, in the order they signed in; those destroyed since are left out.
+    virtual std::vector<Canvas*> Canvases() const = 0;
 
 protected:
     ~CanvasRegistry() = default;

@@ -62,6 +62,15 @@ void EventSystem::RemoveCanvas(Canvas& canvas) {
     std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c.Get() == &canvas; });
 }
 
+std::vector<Canvas*> EventSystem::Canvases() const {
+    std::vector<Canvas*> live;
+    live.reserve(canvases_.size());
+    for (const Ref<Canvas>& c : canvases_) {
+        if (Canvas* canvas = c.Get()) live.push_back(canvas);
+    }
+    return live;
+}
+
 bool EventSystem::IsPointerOverGameObject() const {
     if (pointerOverStale_) {
         pointerOver_ = RaycastTopmost(lastPosition_) != nullptr;

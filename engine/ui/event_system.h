@@ -46,6 +46,7 @@ public:
 
     void AddCanvas(Canvas& canvas) override;
     void RemoveCanvas(Canvas& canvas) override;
+    std::vector<Canvas*> Canvases() const override;
 
 private:
     void Collect(GameObject& object, const Vector2& point, GameObject*& top) const;

@@ -40,6 +40,7 @@
 namespace engine::ui_draw {
 
 using ui::Canvas;
+using ui::CanvasRegistry;
 
 struct UiRenderer::Gpu {
     ImDrawListSharedData shared;
@@ -111,19 +112,21 @@ ImU32 Pack(const Color& c) {
 
 Color Multiply(const Color& a, const Color& b) { return Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a); }
 
-// Canvases in the order they are drawn, as the event system stacks them for the pointer.
+// Canvases in the order they are drawn, as the event system stacks them for the pointer: the
+// root canvases switched on in the active and the persistent scene, as the canvas registry
+// knows them (no walk of the scene trees).
 std::vector<Canvas*> CanvasesInDrawOrder() {
     std::vector<Canvas*> canvases;
-    const auto collect = [&](Scene& scene) {
-        for (GameObject* root : scene.GetRootGameObjects()) {
-            if (!root->activeInHierarchy()) continue;
-            for (Canvas* canvas : root->GetComponentsInChildren<Canvas>()) {
-                if (canvas->isActiveAndEnabled() && canvas->rootCanvas() == canvas) canvases.push_back(canvas);
-            }
+    const CanvasRegistry* registry = CanvasRegistry::Find();
+    if (!registry) return canvases;
+    const Scene* active = &SceneManager::GetActiveScene();
+    const Scene* persistent = &SceneManager::PersistentScene();
+    for (Canvas* canvas : registry->Canvases()) {
+        const Scene* scene = canvas->gameObject().scene();
+        if ((scene == active || scene == persistent) && canvas->isActiveAndEnabled() && canvas->rootCanvas() == canvas) {
+            canvases.push_back(canvas);
         }
-    };
-    collect(SceneManager::GetActiveScene());
-    collect(SceneManager::PersistentScene());
+    }
     const auto distance = [](const Canvas* c) {
         const Camera* camera = c->eventCamera();
         return camera ? Vector3::Distance(camera->transform().position(), c->transform().position()) : 0.0f;

@@ -9,6 +9,7 @@
 #include "engine/camera/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene_manager.h"
 #include "engine/core/screen.h"
 #include "engine/platform/offscreen_context.h"
 #include "engine/render/camera_target.h"
@@ -225,6 +226,41 @@ TEST_F(UiRendererScene, LaterSiblingsAndHigherCanvasesDrawOnTop) {
     low.sortingOrder = 1;
     frame = Frame();
     EXPECT_TRUE(RegionIs(*frame, 2, 2, kWidth - 2, kHeight - 2, blue));
+}
+
+// The interface draws the canvases the registry knows: one switched off or destroyed is gone
+// at once, one switched on again goes above those of its order, a canvas inside another is
+// drawn once with it, and a canvas that survives scene loads is drawn too.
+TEST_F(UiRendererScene, CanvasesComeAndGoAsTheyAreSwitchedOnAndOff) {
+    Box("Red", 0, 0, kWidth, kHeight, kRed);
+    auto& greenObject = GameObject::Create("Green");
+    auto& green = greenObject.AddComponent<Canvas>();
+    Box("Fill", 0, 0, kWidth, kHeight, kGreen, &greenObject);
+    EXPECT_TRUE(RegionIs(*Frame(), 0, 0, kWidth, kHeight, kGreen));
+
+    canvas->SetEnabled(false);
+    canvas->SetEnabled(true);
+    EXPECT_TRUE(RegionIs(*Frame(), 0, 0, kWidth, kHeight, kRed)) << "switched on again, it lies above its equals";
+
+    canvasObject->SetActive(false);
+    EXPECT_TRUE(RegionIs(*Frame(), 0, 0, kWidth, kHeight, kGreen));
+
+    // Half transparent: a canvas drawn twice would show darker than one drawn once.
+    const Color see(0.1f, 0.1f, 0.9f, 0.5f);
+    auto& nested = GameObject::Create("Nested", &greenObject.transform());
+    nested.AddComponent<Canvas>();
+    Box("Glass", 0, 0, kWidth / 2, kHeight, see, &nested);
+    const auto once = Frame();
+    EXPECT_TRUE(RegionIs(*once, 2, 2, kWidth / 2 - 2, kHeight - 2, Color(0.1f, 0.45f, 0.55f, 1.0f)));
+
+    SceneManager::DontDestroyOnLoad(greenObject);
+    EXPECT_TRUE(RegionIs(*Frame(), kWidth / 2 + 2, 2, kWidth - 2, kHeight - 2, kGreen)) << "the persistent scene's canvas";
+
+    green.SetEnabled(false);
+    EXPECT_TRUE(RegionIs(*Frame(), 0, 0, kWidth, kHeight, kSky));
+    green.SetEnabled(true);
+    engine.Destroy(greenObject);
+    EXPECT_TRUE(RegionIs(*Frame(), 0, 0, kWidth, kHeight, kSky));
 }
 
 TEST_F(UiRendererScene, InactiveElementsAndTheirChildrenAreNotDrawn) {
