@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -56,16 +57,21 @@ uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform sampler2DShadow uShadowMap;
+uniform sampler2DShadow uMovingShadowMap;
 uniform bool uUseShadow;
+uniform bool uUseMovingShadow;
 uniform float uShadowStrength;
 out vec4 fragColor;
 
 float Lightness() {
     vec3 p = vLightPosition.xyz / vLightPosition.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // One tap: the linear filter of the comparison sampler already blends the four nearest
-    // texels, which softens the edge.
-    return texture(uShadowMap, p);
+    // One tap per map: the linear filter of the comparison sampler already blends the four
+    // nearest texels, which softens the edge. The settled casters and the moving ones have
+    // maps of their own; the darker of the two wins.
+    float lightness = texture(uShadowMap, p);
+    if (uUseMovingShadow) lightness = min(lightness, texture(uMovingShadowMap, p));
+    return lightness;
 }
 
 void main() {
@@ -128,7 +134,7 @@ GLuint Link(const char* vertexSource, const char* fragmentSource) {
 // Uniform locations of the shaded program.
 struct Uniforms {
     GLint viewProjection, lightViewProjection, uvTransform, color, texture, useTexture, lit,
-        lightDirection, lightColor, ambient, shadowMap, useShadow, shadowStrength;
+        lightDirection, lightColor, ambient, shadowMap, movingShadowMap, useShadow, useMovingShadow, shadowStrength;
 
     void Find(GLuint p) {
         viewProjection = glGetUniformLocation(p, "uViewProjection");
@@ -142,7 +148,9 @@ struct Uniforms {
         lightColor = glGetUniformLocation(p, "uLightColor");
         ambient = glGetUniformLocation(p, "uAmbient");
         shadowMap = glGetUniformLocation(p, "uShadowMap");
+        movingShadowMap = glGetUniformLocation(p, "uMovingShadowMap");
         useShadow = glGetUniformLocation(p, "uUseShadow");
+        useMovingShadow = glGetUniformLocation(p, "uUseMovingShadow");
         shadowStrength = glGetUniformLocation(p, "uShadowStrength");
     }
 };
@@ -243,9 +251,13 @@ struct Renderer::Gpu {
     // The box the light's projection is fitted around.
     Bounds box;
     bool hasBox = false;
+    // Depth of the moving casters alone, redrawn every frame over what they covered before
+    // (texels, x and y from, x and y to), so that the settled depth is never copied.
     GLuint shadowFramebuffer = 0;
     GLuint shadowTexture = 0;
     int shadowSize = 0;
+    std::array<int, 4> movingArea{};
+    bool movingDrawn = false;
     bool shadowReady = false;
     Matrix4x4 lightViewProjection;
     GLuint particleVao = 0;
@@ -319,6 +331,34 @@ Bounds Around(const std::vector<ShadowCaster>& casters) {
     return box;
 }
 
+// The texels of a size x size light map that the casters' boxes cover, with a texel to
+// spare on each side: x and y from (inclusive), x and y to (exclusive).
+std::array<int, 4> TexelsCovered(const std::vector<ShadowCaster>& casters, const Matrix4x4& lightViewProjection, int size) {
+    float lowX = 1.0f, lowY = 1.0f, highX = -1.0f, highY = -1.0f;
+    for (const ShadowCaster& c : casters) {
+        const Bounds b = c.renderer->worldBounds();
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 p{b.center.x + ((corner & 1) ? b.extents.x : -b.extents.x), b.center.y + ((corner & 2) ? b.extents.y : -b.extents.y),
+                            b.center.z + ((corner & 4) ? b.extents.z : -b.extents.z)};
+            const Vector4 clip = lightViewProjection * Vector4(p.x, p.y, p.z, 1.0f);
+            lowX = std::min(lowX, clip.x);
+            lowY = std::min(lowY, clip.y);
+            highX = std::max(highX, clip.x);
+            highY = std::max(highY, clip.y);
+        }
+    }
+    const auto texel = [size](float ndc, float spare) {
+        return std::clamp(static_cast<int>(std::floor((ndc * 0.5f + 0.5f) * static_cast<float>(size) + spare)), 0, size);
+    };
+    return {texel(lowX, -1.0f), texel(lowY, -1.0f), texel(highX, 2.0f), texel(highY, 2.0f)};
+}
+
+std::array<int, 4> Union(const std::array<int, 4>& a, const std::array<int, 4>& b) {
+    return {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[2], b[2]), std::max(a[3], b[3])};
+}
+
+void Scissor(const std::array<int, 4>& area) { glScissor(area[0], area[1], std::max(area[2] - area[0], 0), std::max(area[3] - area[1], 0)); }
+
 bool Contains(const Bounds& outer, const Bounds& inner) {
     const Vector3 a = outer.min(), b = outer.max(), c = inner.min(), d = inner.max();
     return c.x >= a.x && c.y >= a.y && c.z >= a.z && d.x <= b.x && d.y <= b.y && d.z <= b.z;
@@ -356,7 +396,7 @@ void Renderer::DrawShadowMap(const Light& light) {
     g.shadowReady = false;
     // Casters that stood still since the last frame are settled: their depth is kept in the
     // cache and drawn again only when they change. The rest (the cars) are drawn every frame
-    // over a copy of it.
+    // into a map of their own, which the shading reads beside the cache.
     std::vector<ShadowCaster> casters, settled, moving;
     for (const MeshRenderer* r : MeshRenderer::All()) {
         if (!Visible(r) || !r->castShadows) continue;
@@ -382,6 +422,9 @@ void Renderer::DrawShadowMap(const Light& light) {
         MakeDepthTarget(g.shadowTexture, g.shadowFramebuffer, shadowMapSize);
         MakeDepthTarget(g.cacheTexture, g.cacheFramebuffer, shadowMapSize);
         g.shadowSize = shadowMapSize;
+        // A new map holds anything: the whole of it is cleared before the first use.
+        g.movingArea = {0, 0, shadowMapSize, shadowMapSize};
+        g.movingDrawn = true;
         g.cachedCasters.clear();
         g.cacheValid = false;
     }
@@ -412,29 +455,36 @@ void Renderer::DrawShadowMap(const Light& light) {
     glUseProgram(g.depthProgram);
     glUniformMatrix4fv(g.depthViewProjection, 1, GL_FALSE, lightViewProjection.data());
 
-    const bool cacheHolds = g.cacheValid && !settled.empty() && settled == g.cachedCasters &&
-                            std::equal(lightViewProjection.m, lightViewProjection.m + 16, g.lightViewProjection.m);
-    if (!cacheHolds && !settled.empty()) {
+    // With no settled casters the cache holds a clear map, whatever the light's box.
+    const bool cacheHolds = g.cacheValid && settled == g.cachedCasters &&
+                            (settled.empty() || std::equal(lightViewProjection.m, lightViewProjection.m + 16, g.lightViewProjection.m));
+    if (!cacheHolds) {
         glBindFramebuffer(GL_FRAMEBUFFER, g.cacheFramebuffer);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return;
         glClear(GL_DEPTH_BUFFER_BIT);
         DrawCasters(settled);
         g.cachedCasters = settled;
         g.cacheValid = true;
-        ++shadowCacheRedraws_;
+        if (!settled.empty()) ++shadowCacheRedraws_;
     }
     g.lightViewProjection = lightViewProjection;
 
+    // The moving casters' map is cleared only where they stood the last time and stand now.
     glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFramebuffer);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return;
-    if (settled.empty()) {
+    const std::array<int, 4> area = moving.empty() ? std::array<int, 4>{} : TexelsCovered(moving, lightViewProjection, shadowMapSize);
+    glEnable(GL_SCISSOR_TEST);
+    if (g.movingDrawn) {
+        Scissor(moving.empty() ? g.movingArea : Union(g.movingArea, area));
         glClear(GL_DEPTH_BUFFER_BIT);
-    } else {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.cacheFramebuffer);
-        glBlitFramebuffer(0, 0, shadowMapSize, shadowMapSize, 0, 0, shadowMapSize, shadowMapSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFramebuffer);
     }
-    DrawCasters(moving);
+    g.movingArea = area;
+    g.movingDrawn = !moving.empty();
+    if (g.movingDrawn) {
+        Scissor(area);
+        DrawCasters(moving);
+    }
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_POLYGON_OFFSET_FILL);
     g.shadowReady = true;
 }
@@ -514,7 +564,11 @@ bool Renderer::DrawView(const RenderView& view) {
     }
     glUniform1i(g.u.texture, 0);
     glUniform1i(g.u.shadowMap, 1);
+    glUniform1i(g.u.movingShadowMap, 2);
+    glUniform1i(g.u.useMovingShadow, g.shadowReady && g.movingDrawn ? 1 : 0);
     glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, g.shadowReady ? g.cacheTexture : 0);
+    glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, g.shadowReady ? g.shadowTexture : 0);
     glActiveTexture(GL_TEXTURE0);
 

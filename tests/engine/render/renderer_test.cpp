@@ -241,6 +241,50 @@ TEST_F(RendererScene, StillCastersKeepTheirShadowCachedWhileAMovingOneIsDrawnWhe
     EXPECT_GT(before.r, pixelOf({-1.1f, 0, 1.5f}).r + 0.15f);
 }
 
+// Still casters first, then only moving ones: the shadows of those that went leave nothing
+// behind, in the cache or in the moving casters' map.
+TEST_F(RendererScene, ShadowsOfCastersThatWentAwayLeaveNoTrace) {
+    camera->transform().SetPosition({0, 6, -6});
+    camera->transform().LookAt({0, 0, 0});
+    auto& plane = GameObject::Create("Ground");
+    plane.transform().SetLocalScale({0.6f, 1, 0.6f});
+    plane.AddComponent<MeshRenderer>(primitives::Plane(1), std::make_shared<Material>("Ground", Color(0.9f, 0.9f, 0.9f))).castShadows = false;
+    auto red = std::make_shared<Material>("Box", Color::red());
+    MeshRenderer& still = AddBox({-2.0f, 0.5f, 1.5f}, {1, 1, 1}, red);
+    MeshRenderer& mover = AddBox({0.5f, 0.5f, -1.5f}, {1, 1, 1}, red);
+    AddLight(Vector3(1, -1, 0).normalized(), 0.8f);
+    std::shared_ptr<Texture2D> frame;
+    const auto redOf = [&](const Vector3& world) {
+        const Vector3 p = camera->WorldToScreenPoint(world);
+        return frame->GetPixel(static_cast<int>(p.x), static_cast<int>(p.y)).r;
+    };
+    for (int i = 0; i < 3; ++i) frame = Frame();
+    const float shadowed = redOf({-1.1f, 0, 1.5f});
+    const float sunny = redOf({-1.1f, 0, -0.5f});
+    ASSERT_GT(sunny, shadowed + 0.15f);
+
+    still.gameObject().SetActive(false);
+    for (int i = 1; i <= 4; ++i) {
+        mover.transform().SetPosition({0.5f, 0.5f, -1.5f + 0.5f * static_cast<float>(i)});
+        frame = Frame();
+    }
+    // The light's box now fits the mover alone: whatever stayed behind in either map would
+    // fall somewhere else on the ground, so all of it is looked at.
+    for (float x = -2.5f; x <= 2.5f; x += 0.25f) {
+        for (float z = -2.5f; z <= 2.5f; z += 0.25f) {
+            const bool underMover = x > -0.3f && x < 2.4f && z > -0.3f && z < 2.6f;  // or hidden behind it
+            if (!underMover) {
+                EXPECT_NEAR(redOf({x, 0, z}), sunny, 0.03f) << "a shadow left at " << x << ", " << z;
+            }
+        }
+    }
+    EXPECT_GT(sunny, redOf({1.4f, 0, 0.5f}) + 0.15f) << "the mover's shadow is where it stands";
+
+    mover.gameObject().SetActive(false);
+    frame = Frame();
+    EXPECT_NEAR(redOf({1.4f, 0, 0.5f}), sunny, 0.03f);
+}
+
 TEST_F(RendererScene, ParticlesShowAsSpotsInFrontOfTheCamera) {
     auto& object = GameObject::Create("Effect");
     auto& ps = object.AddComponent<ParticleSystem>();
