@@ -391,6 +391,13 @@ void Renderer::DrawCasters(const std::vector<ShadowCaster>& casters) {
     }
 }
 
+namespace {
+
+// Shadowed frames a caster stands still before its depth joins the cache.
+constexpr int kSettleFrames = 20;
+
+}  // namespace
+
 void Renderer::DrawShadowMap(const Light& light) {
     Gpu& g = *gpu_;
     g.shadowReady = false;
@@ -411,9 +418,13 @@ void Renderer::DrawShadowMap(const Light& light) {
         g.castersFrame = Time::frameCount();
         std::swap(g.earlierCasters, g.lastCasters);
     }
-    for (const ShadowCaster& c : casters) {
+    // A caster settles only after standing still for a while: the cars stand still in the
+    // frames that run no physics step, and caching them there would redraw the whole cache
+    // twice (with them, then without) every few frames.
+    for (ShadowCaster& c : casters) {
         const auto was = std::lower_bound(g.earlierCasters.begin(), g.earlierCasters.end(), c, ShadowCaster::ByRenderer);
-        (was != g.earlierCasters.end() && *was == c ? settled : moving).push_back(c);
+        c.stillFrames = was != g.earlierCasters.end() && *was == c ? was->stillFrames + 1 : 0;
+        (c.stillFrames >= kSettleFrames ? settled : moving).push_back(c);
     }
     g.lastCasters = casters;
     std::sort(g.lastCasters.begin(), g.lastCasters.end(), ShadowCaster::ByRenderer);

@@ -21,6 +21,8 @@ struct ShadowCaster {
     const MeshRenderer* renderer = nullptr;
     const Mesh* mesh = nullptr;
     Matrix4x4 model;
+    // Shadowed frames it has stood where it stands (not compared).
+    int stillFrames = 0;
 
     bool operator==(const ShadowCaster& o) const {
         return renderer == o.renderer && mesh == o.mesh && std::equal(model.m, model.m + 16, o.model.m);

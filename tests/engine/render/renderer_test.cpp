@@ -218,8 +218,9 @@ TEST_F(RendererScene, StillCastersKeepTheirShadowCachedWhileAMovingOneIsDrawnWhe
     AddBox({-2.0f, 0.5f, 1.5f}, {1, 1, 1}, red);
     MeshRenderer& mover = AddBox({0.5f, 0.5f, -1.5f}, {1, 1, 1}, red);
     AddLight(Vector3(1, -1, 0).normalized(), 0.8f);
-    for (int i = 0; i < 3; ++i) Frame();
-    // Drawn once both stood still, and kept since.
+    // Casters settle after standing still for some frames (fewer than these).
+    for (int i = 0; i < 30; ++i) Frame();
+    // Drawn once both had settled, and kept since.
     EXPECT_EQ(renderer->shadowCacheRedraws(), 1);
 
     // One box drives along z: the cache is drawn once without it and then kept.
@@ -258,7 +259,7 @@ TEST_F(RendererScene, ShadowsOfCastersThatWentAwayLeaveNoTrace) {
         const Vector3 p = camera->WorldToScreenPoint(world);
         return frame->GetPixel(static_cast<int>(p.x), static_cast<int>(p.y)).r;
     };
-    for (int i = 0; i < 3; ++i) frame = Frame();
+    for (int i = 0; i < 30; ++i) frame = Frame();
     const float shadowed = redOf({-1.1f, 0, 1.5f});
     const float sunny = redOf({-1.1f, 0, -0.5f});
     ASSERT_GT(sunny, shadowed + 0.15f);
@@ -283,6 +284,22 @@ TEST_F(RendererScene, ShadowsOfCastersThatWentAwayLeaveNoTrace) {
     mover.gameObject().SetActive(false);
     frame = Frame();
     EXPECT_NEAR(redOf({1.4f, 0, 0.5f}), sunny, 0.03f);
+}
+
+// The cars stand still in the frames that run no physics step: a caster that stops now and
+// then stays out of the cache, which is not drawn again for it.
+TEST_F(RendererScene, ACasterThatStopsNowAndThenLeavesTheCacheAlone) {
+    AddBox({-2.0f, 0.5f, 1.5f}, {1, 1, 1}, std::make_shared<Material>("Box", Color::red()));
+    MeshRenderer& car = AddBox({0.5f, 0.5f, -1.5f}, {1, 1, 1}, std::make_shared<Material>("Car", Color::blue()));
+    AddLight(Vector3(1, -1, 0).normalized(), 0.8f);
+    for (int i = 0; i < 30; ++i) Frame();
+    const int settled = renderer->shadowCacheRedraws();
+    float z = -1.5f;
+    for (int i = 0; i < 60; ++i) {
+        if (i % 6 != 5) car.transform().SetPosition({0.5f, 0.5f, z += 0.02f});
+        Frame();
+    }
+    EXPECT_EQ(renderer->shadowCacheRedraws(), settled + 1) << "drawn once without the car, then kept";
 }
 
 TEST_F(RendererScene, ParticlesShowAsSpotsInFrontOfTheCamera) {
