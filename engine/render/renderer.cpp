@@ -401,7 +401,7 @@ constexpr int kSettleFrames = 20;
 void Renderer::DrawShadowMap(const Light& light) {
     Gpu& g = *gpu_;
     g.shadowReady = false;
-    // Casters that stood still since the last frame are settled: their depth is kept in the
+    // Casters that have stood still for some frames are settled: their depth is kept in the
     // cache and drawn again only when they change. The rest (the cars) are drawn every frame
     // into a map of their own, which the shading reads beside the cache.
     std::vector<ShadowCaster> casters, settled, moving;
