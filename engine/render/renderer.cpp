@@ -60,6 +60,7 @@ uniform sampler2DShadow uShadowMap;
 uniform sampler2DShadow uMovingShadowMap;
 uniform bool uUseShadow;
 uniform bool uUseMovingShadow;
+uniform vec4 uMovingArea;
 uniform float uShadowStrength;
 out vec4 fragColor;
 
@@ -70,7 +71,10 @@ float Lightness() {
     // nearest texels, which softens the edge. The settled casters and the moving ones have
     // maps of their own; the darker of the two wins.
     float lightness = texture(uShadowMap, p);
-    if (uUseMovingShadow) lightness = min(lightness, texture(uMovingShadowMap, p));
+    // Outside the moving casters' area their map is clear: no need to read it there.
+    if (uUseMovingShadow && all(greaterThanEqual(p.xy, uMovingArea.xy)) && all(lessThan(p.xy, uMovingArea.zw))) {
+        lightness = min(lightness, texture(uMovingShadowMap, p));
+    }
     return lightness;
 }
 
@@ -134,7 +138,7 @@ GLuint Link(const char* vertexSource, const char* fragmentSource) {
 // Uniform locations of the shaded program.
 struct Uniforms {
     GLint viewProjection, lightViewProjection, uvTransform, color, texture, useTexture, lit,
-        lightDirection, lightColor, ambient, shadowMap, movingShadowMap, useShadow, useMovingShadow, shadowStrength;
+        lightDirection, lightColor, ambient, shadowMap, movingShadowMap, useShadow, useMovingShadow, movingArea, shadowStrength;
 
     void Find(GLuint p) {
         viewProjection = glGetUniformLocation(p, "uViewProjection");
@@ -151,6 +155,7 @@ struct Uniforms {
         movingShadowMap = glGetUniformLocation(p, "uMovingShadowMap");
         useShadow = glGetUniformLocation(p, "uUseShadow");
         useMovingShadow = glGetUniformLocation(p, "uUseMovingShadow");
+        movingArea = glGetUniformLocation(p, "uMovingArea");
         shadowStrength = glGetUniformLocation(p, "uShadowStrength");
     }
 };
@@ -577,6 +582,9 @@ bool Renderer::DrawView(const RenderView& view) {
     glUniform1i(g.u.shadowMap, 1);
     glUniform1i(g.u.movingShadowMap, 2);
     glUniform1i(g.u.useMovingShadow, g.shadowReady && g.movingDrawn ? 1 : 0);
+    const float texel = 1.0f / static_cast<float>(std::max(g.shadowSize, 1));
+    glUniform4f(g.u.movingArea, static_cast<float>(g.movingArea[0]) * texel, static_cast<float>(g.movingArea[1]) * texel,
+                static_cast<float>(g.movingArea[2]) * texel, static_cast<float>(g.movingArea[3]) * texel);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, g.shadowReady ? g.cacheTexture : 0);
     glActiveTexture(GL_TEXTURE2);
