@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "codec/json/utf8.h"
+
 namespace codec::json {
 namespace {
 
@@ -46,34 +48,6 @@ void AppendCodePoint(std::string& out, std::uint32_t cp) {
     }
 }
 
-// Length of the valid UTF-8 sequence at p (no overlong forms, no surrogates, nothing above
-// U+10FFFF); 0 when there is none.
-std::size_t Utf8Length(std::string_view text, std::size_t p) {
-    const auto c = static_cast<unsigned char>(text[p]);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3;
-        if (c == 0xE0) low = 0xA0;
-        if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4;
-        if (c == 0xF0) low = 0x90;
-        if (c == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (text.size() - p < length) return 0;
-    const auto second = static_cast<unsigned char>(text[p + 1]);
-    if (second < low || second > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[p + i]);
-        if (next < 0x80 || next > 0xBF) return 0;
-    }
-    return length;
-}
 
 // A quote at i is escaped when an odd number of backslashes stands right before it.
 bool IsEscaped(std::string_view text, std::size_t i) {
@@ -260,7 +234,7 @@ private:
                 out += static_cast<char>(c);
                 mended = true;
                 ++pos;
-            } else if (const std::size_t length = Utf8Length(text_, pos); length > 0) {
+            } else if (const std::size_t length = Utf8SequenceLength(text_, pos); length > 0) {
                 out.append(text_.substr(pos, length));
                 pos += length;
             } else {

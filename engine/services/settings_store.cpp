@@ -17,6 +17,7 @@
 
 #include "codec/json/json_reader.h"
 #include "codec/json/json_salvage.h"
+#include "codec/json/utf8.h"
 #include "engine/services/atomic_file.h"
 #include "engine/services/data_folder.h"
 #include "engine/services/log.h"
@@ -53,41 +54,6 @@ bool ParseFloatText(const std::string& text, float& out) {
     return result.ec == std::errc() && result.ptr == end;
 }
 
-// Strict UTF-8 check (no overlong forms, no surrogates, nothing above U+10FFFF): the same
-// rule the JSON writer applies, checked up front so a bad string never stops a save.
-bool IsValidUtf8(const std::string& text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int length = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0) low = 0xA0;
-            if (c == 0xED) high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0) low = 0x90;
-            if (c == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (end - p < length) return false;
-        if (p[1] < low || p[1] > high) return false;
-        for (int i = 2; i < length; ++i) {
-            if (p[i] < 0x80 || p[i] > 0xBF) return false;
-        }
-        p += length;
-    }
-    return true;
-}
 
 // True when one of the eight bytes at p is a control character, '"' or '\\' (bit tricks
 // from "Bit Twiddling Hacks": a word has a byte below n when (x - n*0x01..) & ~x & 0x80..).
@@ -157,7 +123,7 @@ std::string Timestamp() {
 
 // Keys are the game's own literals; one that is not UTF-8 could not be written to the file.
 bool AcceptKey(const std::string& key) {
-    if (IsValidUtf8(key)) return true;
+    if (codec::json::IsValidUtf8(key)) return true;
     Log::Line("Stored setting not written: its key is not valid UTF-8");
     return false;
 }
@@ -237,7 +203,7 @@ void SettingsStore::SetFloat(const std::string& key, float value) {
 void SettingsStore::SetString(const std::string& key, const std::string& value) {
     std::lock_guard lock(mutex_);
     if (!AcceptKey(key)) return;
-    if (IsValidUtf8(value)) {
+    if (codec::json::IsValidUtf8(value)) {
         values_[key] = value;
     } else {
         // The file is JSON and cannot carry stray bytes; keep memory and disk in agreement.
