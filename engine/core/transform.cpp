@@ -14,6 +14,16 @@ Vector3 DivideSafe(const Vector3& a, const Vector3& b) {
 }  // namespace
 
 std::uint64_t Transform::lastChangeStamp_ = 0;
+int Transform::changeFollowers_ = 0;
+std::uint64_t Transform::changeLogRound_ = 1;
+std::vector<const Transform*> Transform::changeLog_;
+
+std::vector<const Transform*> Transform::TakeChanged() {
+    std::vector<const Transform*> taken;
+    taken.swap(changeLog_);
+    ++changeLogRound_;
+    return taken;
+}
 
 Vector3 Transform::position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;

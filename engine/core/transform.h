@@ -74,6 +74,15 @@ public:
         return stamp;
     }
 
+    // The transforms whose local pose, scale or parent changed since the last TakeChanged,
+    // each once (a destroyed one may still be listed: compare, never follow, these pointers).
+    // Kept only while someone follows them, so that a system can look at the few transforms
+    // that move among many still ones. With several followers each gets a share only: a
+    // follower that is not alone (changeFollowers() > 1) must check everything itself.
+    static void FollowChanges(bool follow) { changeFollowers_ += follow ? 1 : -1; }
+    static int changeFollowers() { return changeFollowers_; }
+    static std::vector<const Transform*> TakeChanged();
+
     Matrix4x4 localToWorldMatrix() const;
     Matrix4x4 worldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& local) const;
@@ -110,8 +119,18 @@ private:
     // After a move to another parent: the same world pose and scale as before, in the new
     // parent's space.
     void KeepWorldPose(const Vector3& worldPosition, const Quaternion& worldRotation, const Vector3& worldScale);
-    void Touch() { changeStamp_ = ++lastChangeStamp_; }
+    void Touch() {
+        changeStamp_ = ++lastChangeStamp_;
+        if (changeFollowers_ > 0 && loggedIn_ != changeLogRound_) {
+            loggedIn_ = changeLogRound_;
+            changeLog_.push_back(this);
+        }
+    }
     static std::uint64_t lastChangeStamp_;
+    static int changeFollowers_;
+    // Counts the TakeChanged calls, starting at 1: a transform is listed once per round.
+    static std::uint64_t changeLogRound_;
+    static std::vector<const Transform*> changeLog_;
 
     GameObject& owner_;
     Vector3 localPosition_;
@@ -119,6 +138,7 @@ private:
     Vector3 localScale_ = Vector3::one();
     Transform* parent_ = nullptr;
     std::uint64_t changeStamp_ = ++lastChangeStamp_;
+    std::uint64_t loggedIn_ = 0;
     std::vector<std::unique_ptr<GameObject>> children_;
 };
 

@@ -260,7 +260,10 @@ WorldState::WorldState() {
     // Bounds are recomputed every Bullet step only for objects that are awake. Static
     // colliders sleep and get new bounds only when game code moves them (SyncTransforms).
     world.setForceUpdateAllAabbs(false);
+    Transform::FollowChanges(true);
 }
+
+bool WorldState::followsChanges() const { return Transform::changeFollowers() == 1; }
 
 WorldState::~WorldState() {
     for (auto& [id, body] : bodies) {
@@ -274,6 +277,7 @@ WorldState::~WorldState() {
     bodies.clear();
     colliders.clear();
     retired.clear();
+    Transform::FollowChanges(false);
 }
 
 }  // namespace physics_internal
@@ -318,6 +322,89 @@ void Detach(WorldState& s, ColliderEntry& entry) {
     }
 }
 
+// Drops the holes of WorldState::order.
+void CompactOrder(WorldState& s) {
+    s.order.erase(std::remove(s.order.begin(), s.order.end(), nullptr), s.order.end());
+    s.orderHoles = 0;
+    for (std::size_t i = 0; i < s.order.size(); ++i) s.order[i]->orderIndex = i;
+}
+
+// Keeps WorldState::order sorted by instance id. New colliders have the largest id; one
+// switched on again goes back to its place.
+void AddToOrder(WorldState& s, ColliderEntry& entry) {
+    if (!s.order.empty() && !s.order.back()) CompactOrder(s);
+    if (s.order.empty() || s.order.back()->id < entry.id) {
+        entry.orderIndex = s.order.size();
+        s.order.push_back(&entry);
+        return;
+    }
+    CompactOrder(s);
+    const auto at = std::lower_bound(s.order.begin(), s.order.end(), entry.id,
+                                     [](const ColliderEntry* e, std::uint64_t id) { return e->id < id; });
+    s.order.insert(at, &entry);
+    for (std::size_t i = 0; i < s.order.size(); ++i) s.order[i]->orderIndex = i;
+}
+
+void RemoveFromOrder(WorldState& s, ColliderEntry& entry) {
+    s.order[entry.orderIndex] = nullptr;
+    // Compact once holes are most of the array.
+    if (++s.orderHoles * 2 > s.order.size()) CompactOrder(s);
+}
+
+// Takes the entry out of the lists of the transforms it was below.
+void Unindex(WorldState& s, ColliderEntry& entry) {
+    for (std::size_t i = 0; i < entry.chain.size(); ++i) {
+        const Transform* t = entry.chain[i];
+        auto it = s.below.find(t);
+        if (it == s.below.end()) continue;
+        auto& list = it->second;
+        const std::size_t slot = entry.belowSlots[i];
+        ColliderEntry* last = list.back();
+        list[slot] = last;
+        list.pop_back();
+        if (last != &entry) {
+            for (std::size_t j = 0; j < last->chain.size(); ++j) {
+                if (last->chain[j] == t) last->belowSlots[j] = slot;
+            }
+        }
+        if (list.empty()) s.below.erase(it);
+    }
+    entry.chain.clear();
+    entry.belowSlots.clear();
+}
+
+// Lists the entry below its transform and each ancestor, when that chain changed.
+void Reindex(WorldState& s, ColliderEntry& entry) {
+    std::size_t depth = 0;
+    bool same = true;
+    for (const Transform* t = entry.transform; t; t = t->parent(), ++depth) {
+        if (depth >= entry.chain.size() || entry.chain[depth] != t) same = false;
+    }
+    if (same && depth == entry.chain.size()) return;
+    Unindex(s, entry);
+    for (const Transform* t = entry.transform; t; t = t->parent()) {
+        auto& list = s.below[t];
+        entry.chain.push_back(t);
+        entry.belowSlots.push_back(list.size());
+        list.push_back(&entry);
+    }
+}
+
+// Marks the colliders that a changed transform may have moved. True when the log could be
+// trusted; otherwise every collider is looked at.
+bool MarkMoved(WorldState& s) {
+    const std::vector<const Transform*> changed = Transform::TakeChanged();
+    const bool trusted = s.followsChanges() && s.followedLastSync;
+    s.followedLastSync = s.followsChanges();
+    if (!trusted) return false;
+    for (const Transform* t : changed) {
+        auto it = s.below.find(t);
+        if (it == s.below.end()) continue;
+        for (ColliderEntry* e : it->second) e->moved = true;
+    }
+    return true;
+}
+
 }  // namespace
 
 void PhysicsWorld::AddCollider(Collider& collider) {
@@ -327,7 +414,9 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     entry->collider = &collider;
     entry->id = collider.InstanceId();
     entry->tag.collider = entry.get();
+    entry->transform = &collider.transform();
     collider.entry_ = entry.get();
+    AddToOrder(*state_, *entry);
     state_->colliders.emplace(entry->id, std::move(entry));
 }
 
@@ -335,6 +424,8 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     ColliderEntry* entry = collider.entry_;
     if (!entry) return;
     Detach(*state_, *entry);
+    Unindex(*state_, *entry);
+    RemoveFromOrder(*state_, *entry);
     collider.entry_ = nullptr;
     state_->colliders.erase(entry->id);
 }
@@ -526,16 +617,30 @@ void PhysicsWorld::SyncTransforms() {
     WorldState& s = *state_;
 
     // Colliders: which body they belong to, and whether their shape must be rebuilt. The owner
-    // and the scale follow from the hierarchy and the registered bodies alone: most colliders
-    // keep both from step to step.
-    for (auto& [id, e] : s.colliders) {
+    // and the scale follow from the hierarchy and the registered bodies alone: a collider none
+    // of whose transforms changed (the transforms' change log) keeps both, as does one whose
+    // world change stamp stayed the same.
+    const bool trusted = MarkMoved(s);
+    std::vector<ColliderEntry*>& placed = s.placedScratch;
+    placed.clear();
+    for (ColliderEntry* e : s.order) {
+        if (!e) continue;
         Collider& collider = *e->collider;
-        const std::uint64_t stamp = collider.transform().worldChangeStamp();
-        const bool placed = e->built.valid && stamp == e->placeStamp && s.bodiesVersion == e->placeBodies;
-        BodyEntry* owner = placed ? e->owner : FindOwner(s, collider);
-        const Vector3 scale = placed ? e->built.scale : collider.transform().lossyScale();
-        e->placeStamp = stamp;
-        e->placeBodies = s.bodiesVersion;
+        BodyEntry* owner = e->owner;
+        Vector3 scale = e->built.scale;
+        if (!trusted || e->moved || !e->built.valid || s.bodiesVersion != e->placeBodies) {
+            e->moved = false;
+            const std::uint64_t stamp = e->transform->worldChangeStamp();
+            const bool kept = e->built.valid && stamp == e->placeStamp && s.bodiesVersion == e->placeBodies;
+            if (!kept) {
+                owner = FindOwner(s, collider);
+                scale = e->transform->lossyScale();
+            }
+            e->placeStamp = stamp;
+            e->placeBodies = s.bodiesVersion;
+            Reindex(s, *e);
+            placed.push_back(e);
+        }
         const Collider::Geometry g = collider.geometry();
         const bool trigger = collider.isTrigger;
         const bool shapeChanged = !SameShape(e->built, g, scale, trigger);
@@ -633,10 +738,10 @@ void PhysicsWorld::SyncTransforms() {
         }
         b->preStepVelocity = FromBtLength(body.getLinearVelocity());
     }
-    for (auto& [id, e] : s.colliders) {
+    // Standalone objects whose transforms changed. Nothing above has moved a transform since
+    // the stamps were taken at the top; the others keep the pose they were given.
+    for (ColliderEntry* e : placed) {
         if (!e->object) continue;
-        // Most colliders never move: their transforms and ancestors are untouched. Nothing
-        // above has moved a transform since the stamp was taken at the top.
         const std::uint64_t stamp = e->placeStamp;
         if (stamp == e->poseStamp) continue;
         e->poseStamp = stamp;

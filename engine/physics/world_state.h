@@ -24,6 +24,7 @@ namespace engine {
 class Collider;
 class GameObject;
 class Rigidbody;
+class Transform;
 }
 
 namespace engine::physics_internal {
@@ -118,6 +119,15 @@ struct ColliderEntry {
     // owner and built.scale were found: neither can change while both stay the same.
     std::uint64_t placeStamp = 0;
     std::uint64_t placeBodies = 0;
+    // The collider's transform and its ancestors up to the root as of the last placement,
+    // and where this entry sits in each one's WorldState::below list.
+    const Transform* transform = nullptr;
+    std::vector<const Transform*> chain;
+    std::vector<std::size_t> belowSlots;
+    // One of the chain changed since the last sync: owner, scale and pose must be looked at.
+    bool moved = false;
+    // Place in WorldState::order.
+    std::size_t orderIndex = 0;
 };
 
 // One registered rigidbody.
@@ -221,6 +231,18 @@ struct WorldState {
 
     // Ordered by instance id so that rebuilds, and with them the solver, run in a fixed order.
     std::map<std::uint64_t, std::unique_ptr<ColliderEntry>> colliders;
+    // The same colliders by instance id in one array, with null where one was removed, so that
+    // the sync walks them without chasing the map's nodes.
+    std::vector<ColliderEntry*> order;
+    std::size_t orderHoles = 0;
+    // For each transform, the colliders at it or below it: a changed transform moves these.
+    std::unordered_map<const Transform*, std::vector<ColliderEntry*>> below;
+    // This world alone follows the transforms' change log (see Transform::TakeChanged).
+    bool followsChanges() const;
+    // The last sync could trust the log: it saw every change since the one before.
+    bool followedLastSync = false;
+    // The colliders whose placement the current sync looked at, in id order.
+    std::vector<ColliderEntry*> placedScratch;
     std::map<std::uint64_t, std::unique_ptr<BodyEntry>> bodies;
     std::unordered_map<const GameObject*, BodyEntry*> bodyByObject;
     // Counts the changes to bodyByObject, starting at 1.

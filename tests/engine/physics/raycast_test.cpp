@@ -119,6 +119,37 @@ TEST_F(RaycastTest, SeesCollidersCreatedAndMovedSinceTheLastStep) {
     EXPECT_NEAR(hit.point.y, 0.05f, 1e-5f);
 }
 
+// The world looks only at colliders whose transforms changed: a move of an ancestor, a move
+// to another parent and a move of the new parent must each carry the piece along.
+TEST_F(RaycastTest, StaticCollidersFollowTheirAncestorsAndNewParents) {
+    GameObject& grid = GameObject::Create("grid");
+    GameObject& level = GameObject::Create("level", &grid.transform());
+    GameObject& piece = Box("piece", "piece", {0, 0, 0}, {0.1f, 0.1f, 0.1f});
+    piece.transform().SetParent(&level.transform());
+    GameObject& other = GameObject::Create("other");
+    other.transform().SetPosition({-3, 0, 0});
+    Steps(2);
+    const auto hitX = [](float x) { return Physics::Raycast(Ray({x, 1, 0}, {0, -1, 0})); };
+    ASSERT_TRUE(hitX(0));
+
+    grid.transform().SetPosition({2, 0, 0});
+    Steps(1);
+    EXPECT_FALSE(hitX(0));
+    EXPECT_TRUE(hitX(2));
+
+    piece.transform().SetParent(&other.transform(), false);
+    EXPECT_TRUE(hitX(-3));
+    EXPECT_FALSE(hitX(2));
+    Steps(1);
+    other.transform().SetPosition({-5, 0, 0});
+    EXPECT_TRUE(hitX(-5));
+    // The old ancestors no longer move it.
+    grid.transform().SetPosition({7, 0, 0});
+    Steps(1);
+    EXPECT_TRUE(hitX(-5));
+    EXPECT_FALSE(hitX(7));
+}
+
 TEST_F(RaycastTest, HitsTheRightPartOfACompoundBody) {
     GameObject& car = Car({0, 0, 0});
     car.GetComponent<engine::Rigidbody>()->useGravity = false;
