@@ -15,6 +15,6 @@ void Begin(engine::Engine& engine) {
     engine::SceneManager::LoadScene(0);
 }
 
-engine::EngineOptions HeadlessOptions() { return {.headless = true, .waitForSceneLoads = true}; }
+engine::EngineOptions HeadlessOptions() { return {.headless = true, .waitForSceneLoads = true, .simulateParticles = false}; }
 
 }  // namespace app_start

@@ -40,6 +40,9 @@ struct EngineOptions {
     // Background scene loads finish in the first frame after they were asked for: the frame
     // waits for the loader instead of racing it, so a run repeats frame for frame.
     bool waitForSceneLoads = false;
+    // Particles move only where someone may see them: a run that draws nothing (the headless
+    // game) turns them off; the screenshots, which draw, keep them.
+    bool simulateParticles = true;
 };
 
 // The running engine: scenes, the frame loop, clocks, destruction and modules. One at a time;

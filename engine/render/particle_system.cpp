@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 
@@ -32,7 +33,9 @@ void ParticleSystem::Awake() {
     if (playOnAwake) Play();
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+void ParticleSystem::Update() {
+    if (Engine::Current().options().simulateParticles) Simulate(Time::deltaTime());
+}
 
 void ParticleSystem::Play() {
     if (!seeded_) {

@@ -119,9 +119,12 @@ Result Play(const Options& options) {
 
 namespace {
 
+// The headless game draws nothing: no particles to move.
+engine::EngineOptions NothingDrawn() { return {.simulateParticles = false}; }
+
 Result PlayOne(const Options& options) {
     Result result;
-    auto engine = std::make_unique<engine::Engine>();
+    auto engine = std::make_unique<engine::Engine>(NothingDrawn());
     TrackBuilder player(*engine, result.error, kBuildFrame);
     if (!OpenGameScene(player, options, nullptr, result)) return result;
 
@@ -151,7 +154,7 @@ Result PlayOne(const Options& options) {
 
 Result PlaySave(const nlohmann::ordered_json& document, const Options& options) {
     Result result;
-    auto engine = std::make_unique<engine::Engine>();
+    auto engine = std::make_unique<engine::Engine>(NothingDrawn());
     TrackBuilder player(*engine, result.error, kBuildFrame);
     player.UseClock(options.clock.get());
     std::string refusal;

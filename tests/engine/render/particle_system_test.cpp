@@ -32,6 +32,14 @@ TEST(ParticleSystem, PlayOnAwakeStartsAndFramesSimulateHeadless) {
     EXPECT_EQ(ps.particleCount(), 5);
 }
 
+TEST(ParticleSystem, AnEngineThatDrawsNothingLeavesThemAlone) {
+    Engine engine({.headless = true, .simulateParticles = false});
+    auto& object = GameObject::Create("effect");
+    auto& ps = object.AddComponent<ParticleSystem>();
+    engine.StepFrames(10, 0.05f);
+    EXPECT_EQ(ps.particleCount(), 0);
+}
+
 TEST(ParticleSystem, ParticlesDieAfterTheirLifetime) {
     Engine engine;
     auto& ps = MakeSystem(20.0f, 0.25f, true, 5.0f);
