@@ -374,9 +374,10 @@ int main(int argc, char** argv) {
     std::printf("races ended by the fail-safe: %d\n", outs);
     std::printf("game seconds per wall-clock second: %.1f (%d jobs)\n", wall > 0.0 ? gameSeconds / wall : 0.0, jobs);
     // Per process, whatever the number of jobs: the race loop alone, and whole games (new
-    // engine, scene, building, race and results). The target is 1000 for the race loop.
+    // engine, scene, building, race and results). The target is 1500 for the race loop.
     const double raceRate = raceWall > 0.0 ? gameSeconds / raceWall : 0.0;
-    std::printf("race loop: %.0f game seconds per wall-clock second (%.2f times the target of 1000)\n", raceRate, raceRate / 1000.0);
+    std::printf("race loop: %.0f x real time\n", raceRate);
+    std::printf("race loop target: 1500 x real time (%.2f times the target)\n", raceRate / 1500.0);
     std::printf("whole games: %.0f game seconds per wall-clock second, %.1f ms per game\n", gameWall > 0.0 ? gameSeconds / gameWall : 0.0,
                 races > 0 ? 1000.0 * gameWall / races : 0.0);
     std::printf("finished %s%% of %d races, %.3f respawns per race, %d fail-safe endings\n", Percent(finished, races).c_str(), races, perRace,
