@@ -82,6 +82,8 @@ public:
     static void FollowChanges(bool follow) { changeFollowers_ += follow ? 1 : -1; }
     static int changeFollowers() { return changeFollowers_; }
     static std::vector<const Transform*> TakeChanged();
+    // The stamp of the latest change to any transform: equal values mean nothing moved.
+    static std::uint64_t latestChangeStamp() { return lastChangeStamp_; }
 
     Matrix4x4 localToWorldMatrix() const;
     Matrix4x4 worldToLocalMatrix() const;

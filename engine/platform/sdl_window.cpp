@@ -7,7 +7,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/screen.h"
+#include "engine/core/transform.h"
 #include "engine/input/input.h"
+#include "engine/platform/frame_pacer.h"
 #include "engine/services/device.h"
 #include "engine/services/log.h"
 #include "engine/services/clipboard.h"
@@ -129,6 +131,7 @@ bool SdlWindow::Open(const std::string& title, int width, int height) {
 bool SdlWindow::PumpEvents(Engine& engine) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        sawEvents_ = true;
         switch (event.type) {
             case SDL_QUIT: return false;
             case SDL_WINDOWEVENT:
@@ -192,16 +195,41 @@ bool SdlWindow::PumpEvents(Engine& engine) {
     return true;
 }
 
+double SdlWindow::DisplayHz() const {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0.0;
+    return static_cast<double>(mode.refresh_rate);
+}
+
 int SdlWindow::Run(Engine& engine) {
-    Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const auto since = [frequency](Uint64 from) {
+        return static_cast<double>(SDL_GetPerformanceCounter() - from) / frequency;
+    };
+    FramePacer pacer(DisplayHz());
+    Uint64 last = SDL_GetPerformanceCounter();
+    bool first = true;
+    sawEvents_ = false;
     while (PumpEvents(engine) && !Device::quitRequested()) {
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const float seconds = static_cast<float>(static_cast<double>(now - last) / frequency);
-        last = now;
+        const Uint64 start = SDL_GetPerformanceCounter();
+        const float seconds = static_cast<float>(static_cast<double>(start - last) / frequency);
+        last = start;
+        const std::uint64_t movedBefore = Transform::latestChangeStamp();
+        const bool input = sawEvents_;
+        sawEvents_ = false;
         // The renderer module clears the window to the sky and draws the cameras.
         engine.Step(seconds);
         SDL_GL_SwapWindow(window_);
+        if (first) {
+            // Benchmarks time the start of the game up to this line.
+            Log::Line("First frame shown");
+            first = false;
+        }
+        const bool still = !input && Transform::latestChangeStamp() == movedBefore;
+        const double rest = pacer.AfterFrame(since(start), still);
+        // Input ends the rest at once.
+        if (rest > 0.0005) SDL_WaitEventTimeout(nullptr, static_cast<int>(rest * 1000.0));
     }
     return 0;
 }

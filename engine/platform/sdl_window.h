@@ -29,8 +29,12 @@ public:
     bool PumpEvents(Engine& engine);
 
 private:
+    // The refresh rate of the display the window is on; 0 when unknown.
+    double DisplayHz() const;
 
     SDL_Window* window_ = nullptr;
+    // PumpEvents handed over at least one event since the flag was last cleared.
+    bool sawEvents_ = false;
     void* context_ = nullptr;
 };
 
