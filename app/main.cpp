@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
     engine::SdlWindow window;
     if (!window.Open("Grid Racer", app_start::kWindowWidth, app_start::kWindowHeight)) return 1;
     app_start::Begin(engine);
-    // Only the window has sound: headless runs and screenshots stay silent.
-    engine.Module<engine::AudioSystem>().OpenDevice();
-    return window.Run(engine);
+    // Only the window has sound: headless runs and screenshots stay silent. The device opens
+    // after the first picture (looking for a sound server takes tens of milliseconds).
+    return window.Run(engine, [&engine] { engine.Module<engine::AudioSystem>().OpenDevice(); });
 }

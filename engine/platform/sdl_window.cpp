@@ -202,7 +202,7 @@ double SdlWindow::DisplayHz() const {
     return static_cast<double>(mode.refresh_rate);
 }
 
-int SdlWindow::Run(Engine& engine) {
+int SdlWindow::Run(Engine& engine, const std::function<void()>& afterFirstFrame) {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const auto since = [frequency](Uint64 from) {
         return static_cast<double>(SDL_GetPerformanceCounter() - from) / frequency;
@@ -225,6 +225,7 @@ int SdlWindow::Run(Engine& engine) {
             // Benchmarks time the start of the game up to this line.
             Log::Line("First frame shown");
             first = false;
+            if (afterFirstFrame) afterFirstFrame();
         }
         const bool still = !input && Transform::latestChangeStamp() == movedBefore;
         const double rest = pacer.AfterFrame(since(start), still);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 struct SDL_Window;
@@ -22,7 +23,9 @@ public:
     // opens on. False, with a log line, when no window or context could be made.
     bool Open(const std::string& title, int width, int height);
     // Runs frames until the window closes or the app asks to quit. Returns the exit code.
-    int Run(Engine& engine);
+    // afterFirstFrame runs once the first picture is on the screen: slow starts that the first
+    // picture does not need (the sound device) wait for it.
+    int Run(Engine& engine, const std::function<void()>& afterFirstFrame = {});
     // Hands the events waiting in SDL's queue to the engine; Run does so before each frame,
     // and tests that push SDL events do it themselves. Returns false once the window was
     // asked to close.
