@@ -222,8 +222,6 @@ int SdlWindow::Run(Engine& engine, const std::function<void()>& afterFirstFrame)
         engine.Step(seconds);
         SDL_GL_SwapWindow(window_);
         if (first) {
-            // Benchmarks time the start of the game up to this line.
-            Log::Line("First frame shown");
             first = false;
             if (afterFirstFrame) afterFirstFrame();
         }
