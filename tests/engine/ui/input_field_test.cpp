@@ -231,3 +231,26 @@ TEST_F(InputFieldTest, ALongTextScrollsSoTheCaretStaysInTheField) {
 }
 
 }  // namespace
+
+namespace {
+
+// A finger does what a click does: a tap focuses the field, which starts the platform's text
+// input (the on-screen keyboard of a phone), and a later tap places the caret.
+TEST_F(InputFieldTest, AFingersTapFocusesTheFieldAndPlacesTheCaret) {
+    const auto tap = [this](engine::Vector2 at) {
+        Input::InjectTouch(1, engine::TouchPhase::Began, at);
+        Frame();
+        Input::InjectTouch(1, engine::TouchPhase::Ended, at);
+        Frame();
+    };
+    ASSERT_FALSE(field->isFocused());
+    tap({390, 25});
+    EXPECT_TRUE(field->isFocused());
+    EXPECT_TRUE(engine::TextInput::active());
+    Type("abcdef");
+    tap({22, 25});
+    Type("Z");
+    EXPECT_EQ(field->text(), "abZcdef");
+}
+
+}  // namespace
